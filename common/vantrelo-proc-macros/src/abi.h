@@ -1,0 +1,105 @@
+/* The C ABI between the Rust bridge (bridge.rs) and the C++ core.
+ *
+ * One flat pass in, one flat pass out. The input is the item's token trees
+ * flattened in order: a group is an open record, its contents, and a close
+ * record. The output has the same shape, plus copy records that stand for an
+ * input tree (a whole group included) reproduced with its source position.
+ *
+ * Both record types are 16 bytes; bridge.rs mirrors them with #[repr(C)] and
+ * checks the size, and the C++ side static_asserts it. */
+#ifndef VANTRELO_ABI_H
+#define VANTRELO_ABI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Record kinds of the input. */
+enum {
+  VT_IN_IDENT = 0,       /* text: as the compiler prints it, `r#` kept; flag: 1 if raw */
+  VT_IN_PUNCT = 1,       /* value: the character; flag: 1 if joint */
+  VT_IN_LITERAL = 2,     /* text: the literal's source form */
+  VT_IN_GROUP_OPEN = 3,  /* flag: delimiter; value: index of the close record */
+  VT_IN_GROUP_CLOSE = 4, /* flag: delimiter */
+};
+
+/* Record kinds of the output. Made tokens are placed at the call site. */
+enum {
+  VT_OUT_IDENT = 0,       /* text without `r#`; flag: 1 if raw */
+  VT_OUT_PUNCT = 1,       /* value: the character; flag: 1 if joint */
+  VT_OUT_LITERAL = 2,     /* flag: literal kind (VT_LIT_*); text: see there */
+  VT_OUT_GROUP_OPEN = 3,  /* flag: delimiter */
+  VT_OUT_GROUP_CLOSE = 4, /* flag: delimiter */
+  VT_OUT_COPY = 5,        /* value: index of an input record that starts a tree */
+};
+
+enum {
+  VT_DELIM_PARENTHESIS = 0,
+  VT_DELIM_BRACE = 1,
+  VT_DELIM_BRACKET = 2,
+  VT_DELIM_NONE = 3,
+};
+
+/* Literal kinds of the output, each built with its typed constructor. */
+enum {
+  VT_LIT_STRING = 0,          /* text: the value, unescaped */
+  VT_LIT_INTEGER = 1,         /* text: decimal digits, no suffix */
+  VT_LIT_INTEGER_USIZE = 2,   /* text: decimal digits, `usize` suffix */
+  VT_LIT_SOURCE = 3,          /* text: source form, for anything else */
+};
+
+typedef struct vt_record {
+  uint8_t kind;
+  uint8_t flag;
+  uint16_t reserved;
+  uint32_t value;
+  uint32_t text_start;
+  uint32_t text_len;
+} vt_record;
+
+/* What the core hands back. On success `records` and `text` describe the
+ * output; on failure `records` is empty and `text` holds the message. The
+ * memory belongs to the core until vt_expansion_free. */
+enum {
+  VT_STATUS_OK = 0,
+  VT_STATUS_FAILED = 1,
+};
+
+typedef struct vt_expansion {
+  uint32_t status;
+  const vt_record* records;
+  size_t record_count;
+  const char* text;
+  size_t text_len;
+  void* owner;
+} vt_expansion;
+
+/* Macro identifiers, in the registry's order. */
+enum {
+  VT_MACRO_ENUM_DISPLAY = 1,
+  VT_MACRO_ENUM_FROM_STR = 2,
+  VT_MACRO_ENUM_ALL = 3,
+  VT_MACRO_CUSTOM_VALUE_ENUM = 4,
+  VT_MACRO_CONFIG_DISPLAY = 5,
+  VT_MACRO_FAKE_ENCODE = 6,
+  VT_MACRO_FAKE_DECODE = 7,
+  VT_MACRO_PARTIAL_CLONE = 8,
+  VT_MACRO_MATCH_EACH_VARIANT_MACRO = 9,
+  VT_MACRO_DESERIALIZE_DEFAULT_ON_ERROR = 10,
+};
+
+/* Runs one expansion. Never throws and never aborts on any input; `out` is
+ * always filled and must be released with vt_expansion_free. */
+void vt_expand(uint32_t macro_id, const vt_record* records, size_t record_count,
+               const char* text, size_t text_len, vt_expansion* out);
+
+void vt_expansion_free(vt_expansion* expansion);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,50 @@
+// The enum derives. Each reads the parsed item, runs its checks in order
+// (the first failure ends the expansion) and fills its template.
+#include "generators.h"
+#include "tokens/errors.h"
+#include "tokens/item.h"
+#include "tokens/quote.h"
+
+namespace vantrelo::enums {
+
+using tokens::BodyKind;
+using tokens::copied;
+using tokens::fail;
+using tokens::ItemInput;
+using tokens::quote;
+using tokens::quote_into;
+using tokens::TokenBuffer;
+using tokens::TokenStream;
+
+// `to_str` and Display, printing each variant's name as written.
+TokenStream enum_display(const TokenBuffer& input) {
+  const ItemInput item =
+      tokens::expect(tokens::parse_item(input), "unable to parse input");
+  if (item.body.kind != BodyKind::Enum) {
+    fail("EnumDisplay derive macro can only be applied to enums; {} is not "
+         "an enum",
+         {item.name.text});
+  }
+  TokenStream arms;
+  for (const tokens::VariantInput& variant : item.body.variants) {
+    if (!variant.fields.has_no_fields()) {
+      fail("EnumDisplay macro only supports enums with only fieldless "
+           "variants; {}::{} has fields",
+           {item.name.text, variant.name.text});
+    }
+    TokenStream text;
+    text.string_literal(variant.name.text);
+    quote_into(arms, "Self::#variant => #text,",
+               {{"variant", copied(variant.name.index)}, {"text", text}});
+  }
+  return quote(R"(
+      impl #Enum { pub fn to_str(&self) -> &'static str { match self { #arms } } }
+      impl ::std::fmt::Display for #Enum {
+          fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+              ::std::write!(f, "{}", self.to_str())
+          }
+      })",
+               {{"Enum", copied(item.name.index)}, {"arms", arms}});
+}
+
+}  // namespace vantrelo::enums

@@ -1,0 +1,52 @@
+// The reader of a helper attribute's argument list, `#[name(a, b::c, d)]`,
+// shared by every helper attribute of the library.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "errors.h"
+#include "item.h"
+
+namespace vantrelo::tokens {
+
+// One entry of the list: a path, optionally with a leading `::`.
+struct NestedPath {
+  bool leading_colons = false;
+  std::vector<Ident> segments;
+
+  // True when the path is exactly the single identifier `name`.
+  bool is(std::string_view name) const {
+    return !leading_colons && segments.size() == 1 &&
+           segments.front().text == name;
+  }
+};
+
+namespace detail {
+using EntryHandler = std::optional<MacroError> (*)(void* context,
+                                                   const NestedPath& entry);
+std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                              const AttributeInput& attribute,
+                                              void* context,
+                                              EntryHandler handler);
+}  // namespace detail
+
+// Visits the entries of the attribute's list in order. `handler` takes a
+// `const NestedPath&` and returns `std::optional<MacroError>`: an error stops
+// the reading and is returned. Returns nothing on success. The handler
+// consumes nothing after the path, so an entry is a bare path.
+template <typename Handler>
+std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                              const AttributeInput& attribute,
+                                              Handler&& handler) {
+  using H = std::remove_reference_t<Handler>;
+  return detail::read_attribute_list(
+      tokens, attribute, const_cast<void*>(static_cast<const void*>(&handler)),
+      [](void* context, const NestedPath& entry) {
+        return (*static_cast<H*>(context))(entry);
+      });
+}
+
+}  // namespace vantrelo::tokens

@@ -1,0 +1,102 @@
+#include "errors.h"
+
+namespace vantrelo::tokens {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void append_unicode_escape(std::string& out, unsigned value) {
+  out += "\\u{";
+  bool started = false;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    const unsigned digit = (value >> shift) & 0xF;
+    if (digit != 0 || started || shift == 0) {
+      out += kHexDigits[digit];
+      started = true;
+    }
+  }
+  out += '}';
+}
+
+}  // namespace
+
+std::string debug_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        // Other ASCII controls are not printable and are escaped the way
+        // Rust's Debug does; bytes of multi-byte characters pass through.
+        if (byte < 0x20 || byte == 0x7F) {
+          append_unicode_escape(out, byte);
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string MacroError::debug_form() const {
+  if (entries_.size() == 1) {
+    return "Error(" + debug_string(entries_.front().message) + ")";
+  }
+  std::string out = "Error([";
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (i != 0) {
+      out += ", ";
+    }
+    out += debug_string(entries_[i].message);
+  }
+  out += "])";
+  return out;
+}
+
+std::string format_message(std::string_view format,
+                           std::initializer_list<std::string_view> args) {
+  std::string out;
+  out.reserve(format.size() + 32);
+  auto arg = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '{' && i + 1 < format.size() && format[i + 1] == '}' &&
+        arg != args.end()) {
+      out += *arg++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+void fail_with(std::string_view context, const MacroError& error) {
+  std::string message(context);
+  message += ": ";
+  message += error.debug_form();
+  fail(std::move(message));
+}
+
+}  // namespace vantrelo::tokens

@@ -1,0 +1,110 @@
+// The input tokens: a read-only view over the flat records the bridge hands
+// in. A group's open record knows the index of its close record, so skipping a
+// whole group is one step; pieces of the parsed model are index ranges into
+// this buffer, never copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "../abi.h"
+
+namespace vantrelo::tokens {
+
+static_assert(sizeof(vt_record) == 16, "the bridge relies on 16-byte records");
+
+using TokenIndex = std::uint32_t;
+
+enum class TokenKind : std::uint8_t {
+  Ident = VT_IN_IDENT,
+  Punct = VT_IN_PUNCT,
+  Literal = VT_IN_LITERAL,
+  GroupOpen = VT_IN_GROUP_OPEN,
+  GroupClose = VT_IN_GROUP_CLOSE,
+};
+
+enum class Delimiter : std::uint8_t {
+  Parenthesis = VT_DELIM_PARENTHESIS,
+  Brace = VT_DELIM_BRACE,
+  Bracket = VT_DELIM_BRACKET,
+  None = VT_DELIM_NONE,
+};
+
+// A run of sibling trees [begin, end): begin is the first tree's record, end
+// the record after the last tree. An empty range has begin == end.
+struct TokenRange {
+  TokenIndex begin = 0;
+  TokenIndex end = 0;
+
+  bool empty() const { return begin == end; }
+  friend bool operator==(const TokenRange&, const TokenRange&) = default;
+};
+
+class TokenBuffer {
+ public:
+  TokenBuffer() = default;
+  TokenBuffer(std::span<const vt_record> records, std::string_view text)
+      : records_(records), text_(text) {}
+
+  // Checks that the records are well formed: known kinds, texts inside the
+  // text buffer, groups properly nested with matching delimiters. The core
+  // never reads a buffer that failed this check. Returns the problem, if any.
+  std::optional<std::string> validate() const;
+
+  TokenIndex size() const { return static_cast<TokenIndex>(records_.size()); }
+  TokenRange all() const { return {0, size()}; }
+
+  TokenKind kind(TokenIndex i) const {
+    return static_cast<TokenKind>(records_[i].kind);
+  }
+  bool is_ident(TokenIndex i) const { return kind(i) == TokenKind::Ident; }
+  bool is_punct(TokenIndex i) const { return kind(i) == TokenKind::Punct; }
+  bool is_literal(TokenIndex i) const { return kind(i) == TokenKind::Literal; }
+  bool is_group(TokenIndex i) const { return kind(i) == TokenKind::GroupOpen; }
+
+  // Ident text as the compiler prints it (`r#` kept), or a literal's source.
+  std::string_view text(TokenIndex i) const {
+    return text_.substr(records_[i].text_start, records_[i].text_len);
+  }
+  bool is_raw(TokenIndex i) const { return records_[i].flag != 0; }
+  char punct(TokenIndex i) const {
+    return static_cast<char>(records_[i].value);
+  }
+  bool joint(TokenIndex i) const { return records_[i].flag != 0; }
+  Delimiter delimiter(TokenIndex i) const {
+    return static_cast<Delimiter>(records_[i].flag);
+  }
+  TokenIndex close_of(TokenIndex open) const { return records_[open].value; }
+  // The trees inside a group, without its delimiters.
+  TokenRange inside(TokenIndex open) const {
+    return {open + 1, close_of(open)};
+  }
+  // The record after the tree that starts at i.
+  TokenIndex next_tree(TokenIndex i) const {
+    return is_group(i) ? close_of(i) + 1 : i + 1;
+  }
+
+  // Convenience tests used throughout the parser.
+  bool is_ident(TokenIndex i, std::string_view word) const {
+    return is_ident(i) && text(i) == word;
+  }
+  bool is_punct(TokenIndex i, char c) const {
+    return is_punct(i) && punct(i) == c;
+  }
+  bool is_group(TokenIndex i, Delimiter d) const {
+    return is_group(i) && delimiter(i) == d;
+  }
+
+  std::span<const vt_record> records() const { return records_; }
+  std::string_view text_buffer() const { return text_; }
+
+ private:
+  std::span<const vt_record> records_;
+  std::string_view text_;
+};
+
+}  // namespace vantrelo::tokens

@@ -1,0 +1,61 @@
+// The output under construction: flat records in the ABI's layout, so the
+// registry hands them to the bridge without a conversion. Tokens made here are
+// placed at the call site by the bridge; copy records reproduce an input tree
+// with its source position.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "token_buffer.h"
+
+namespace vantrelo::tokens {
+
+enum class IntegerSuffix : std::uint8_t { None, Usize };
+
+class TokenStream {
+ public:
+  // An identifier from text; `r#name` makes a raw identifier. An invalid
+  // text ends the expansion.
+  void ident(std::string_view text);
+  // An operator: one punct per character, all joint but the last.
+  void op(std::string_view chars);
+  void punct(char c, bool joint);
+  // A lifetime from its text, such as `'static`: a joint `'` and an ident.
+  void lifetime(std::string_view text);
+  // A group around a finished inner stream.
+  void group(Delimiter delimiter, const TokenStream& inner);
+  void string_literal(std::string_view value);
+  void integer_literal(std::uint64_t value, IntegerSuffix suffix);
+  // A literal given in source form that has no typed constructor here.
+  void source_literal(std::string_view source);
+  // One input tree, a whole group included.
+  void copy(TokenIndex tree);
+  // Every tree of an input range.
+  void copy(const TokenBuffer& buffer, TokenRange range);
+  void append(const TokenStream& other);
+
+  // Group delimiters without an inner stream, for builders that emit a
+  // template in one pass. Every open needs its close.
+  void open(Delimiter delimiter);
+  void close(Delimiter delimiter);
+
+  bool empty() const { return records_.empty(); }
+  std::span<const vt_record> records() const { return records_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  void push(std::uint8_t kind, std::uint8_t flag, std::uint32_t value,
+            std::string_view text);
+
+  std::vector<vt_record> records_;
+  std::string text_;
+};
+
+// True for a text that `TokenStream::ident` accepts.
+bool is_valid_ident_text(std::string_view text);
+
+}  // namespace vantrelo::tokens

@@ -1,0 +1,230 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "tokens/errors.h"
+#include "tokens/literals.h"
+
+namespace vantrelo::testing {
+
+using tokens::Delimiter;
+using tokens::TokenBuffer;
+using tokens::TokenIndex;
+using tokens::TokenKind;
+
+namespace {
+
+std::string_view open_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis:
+      return "(";
+    case Delimiter::Brace:
+      return "{";
+    case Delimiter::Bracket:
+      return "[";
+    case Delimiter::None:
+      break;
+  }
+  return "⁅";
+}
+
+std::string_view close_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis:
+      return ")";
+    case Delimiter::Brace:
+      return "}";
+    case Delimiter::Bracket:
+      return "]";
+    case Delimiter::None:
+      break;
+  }
+  return "⁆";
+}
+
+void append_copied(std::string& out, std::string_view text) {
+  out += "«";
+  out += text;
+  out += "» ";
+}
+
+// An input token as it prints: idents and literals by text, puncts by char.
+std::string input_text(const TokenBuffer& input, TokenIndex i) {
+  switch (input.kind(i)) {
+    case TokenKind::Ident:
+    case TokenKind::Literal:
+      return std::string(input.text(i));
+    case TokenKind::Punct:
+      return std::string(1, input.punct(i));
+    case TokenKind::GroupOpen:
+      return std::string(open_text(input.delimiter(i)));
+    case TokenKind::GroupClose:
+      return std::string(close_text(input.delimiter(i)));
+  }
+  return {};
+}
+
+std::string made_literal(std::string_view source) {
+  if (auto value = tokens::string_literal_value(source)) {
+    return tokens::debug_string(*value);
+  }
+  if (auto number = tokens::unsuffixed_integer_value(source)) {
+    return std::to_string(*number);
+  }
+  return std::string(source);
+}
+
+}  // namespace
+
+tokens::LexedSource lex_item(std::string_view source) {
+  auto lexed = tokens::lex(source, tokens::Spacing::Compiler);
+  if (!lexed.ok()) {
+    ADD_FAILURE() << "source does not lex: " << lexed.error().debug_form()
+                  << "\n"
+                  << source;
+    return {};
+  }
+  return std::move(lexed.value());
+}
+
+std::string describe(const tokens::TokenStream& output,
+                     const TokenBuffer& input) {
+  std::string out;
+  const std::string_view text = output.text();
+  for (const vt_record& r : output.records()) {
+    const std::string_view t = text.substr(r.text_start, r.text_len);
+    switch (r.kind) {
+      case VT_OUT_IDENT:
+        if (r.flag != 0) {
+          out += "r#";
+        }
+        out += t;
+        out += ' ';
+        break;
+      case VT_OUT_PUNCT:
+        out += static_cast<char>(r.value);
+        if (r.flag == 0) {
+          out += ' ';
+        }
+        break;
+      case VT_OUT_LITERAL:
+        switch (r.flag) {
+          case VT_LIT_STRING:
+            out += tokens::debug_string(t);
+            break;
+          case VT_LIT_INTEGER_USIZE:
+            out += t;
+            out += "usize";
+            break;
+          default:
+            out += t;
+        }
+        out += ' ';
+        break;
+      case VT_OUT_GROUP_OPEN:
+        out += open_text(static_cast<Delimiter>(r.flag));
+        out += ' ';
+        break;
+      case VT_OUT_GROUP_CLOSE:
+        out += close_text(static_cast<Delimiter>(r.flag));
+        out += ' ';
+        break;
+      case VT_OUT_COPY: {
+        if (r.value >= input.size() ||
+            input.kind(r.value) == TokenKind::GroupClose) {
+          out += "<bad copy> ";
+          break;
+        }
+        const TokenIndex end = input.next_tree(r.value);
+        for (TokenIndex i = r.value; i < end; ++i) {
+          append_copied(out, input_text(input, i));
+        }
+        break;
+      }
+      default:
+        out += "<bad record> ";
+    }
+  }
+  if (!out.empty() && out.back() == ' ') {
+    out.pop_back();
+  }
+  return out;
+}
+
+std::string describe_template(std::string_view expected) {
+  // Strip the markers, remembering the copied byte ranges.
+  std::string stripped;
+  std::vector<std::pair<std::size_t, std::size_t>> copied;
+  constexpr std::string_view kOpen = "«";
+  constexpr std::string_view kClose = "»";
+  std::size_t pos = 0;
+  while (pos < expected.size()) {
+    if (expected.substr(pos).starts_with(kOpen)) {
+      copied.emplace_back(stripped.size(), std::string::npos);
+      pos += kOpen.size();
+    } else if (expected.substr(pos).starts_with(kClose)) {
+      if (copied.empty()) {
+        throw std::invalid_argument("unbalanced » in expected template");
+      }
+      copied.back().second = stripped.size();
+      pos += kClose.size();
+    } else {
+      stripped += expected[pos++];
+    }
+  }
+  auto lexed = tokens::lex(stripped, tokens::Spacing::Template);
+  if (!lexed.ok()) {
+    return "expected template does not lex: " + lexed.error().debug_form();
+  }
+  const TokenBuffer buffer = lexed.value().buffer();
+  const auto is_copied = [&](TokenIndex i) {
+    const std::size_t at = lexed.value().offsets[i];
+    for (const auto& [begin, end] : copied) {
+      if (at >= begin && at < end) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::string out;
+  for (TokenIndex i = 0; i < buffer.size(); ++i) {
+    if (is_copied(i)) {
+      append_copied(out, input_text(buffer, i));
+      continue;
+    }
+    switch (buffer.kind(i)) {
+      case TokenKind::Punct:
+        out += buffer.punct(i);
+        if (!buffer.joint(i)) {
+          out += ' ';
+        }
+        break;
+      case TokenKind::Literal:
+        out += made_literal(buffer.text(i));
+        out += ' ';
+        break;
+      default:
+        out += input_text(buffer, i);
+        out += ' ';
+    }
+  }
+  if (!out.empty() && out.back() == ' ') {
+    out.pop_back();
+  }
+  return out;
+}
+
+std::string expand(GeneratorFn generator, std::string_view source) {
+  const tokens::LexedSource lexed = lex_item(source);
+  try {
+    return describe(generator(lexed.buffer()), lexed.buffer());
+  } catch (const tokens::ExpansionFailure& failure) {
+    return "failure: " + failure.message;
+  }
+}
+
+}  // namespace vantrelo::testing
