@@ -12,7 +12,7 @@ need_apt=()
 command -v cmake >/dev/null || need_apt+=(cmake)
 command -v g++ >/dev/null || need_apt+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need_apt+=(libgtest-dev)
-command -v clang-format >/dev/null || command -v clang-format-14 >/dev/null || need_apt+=(clang-format)
+command -v clang-format-16 >/dev/null || need_apt+=(clang-format-16)
 if [ ${#need_apt[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     say "installing ${need_apt[*]}"
@@ -24,7 +24,7 @@ if [ ${#need_apt[@]} -gt 0 ]; then
   fi
 fi
 command -v cargo >/dev/null || { echo "missing: cargo (install Rust with rustup)" >&2; exit 1; }
-clang_format=$(command -v clang-format || command -v clang-format-14)
+clang_format=$(command -v clang-format-16)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 

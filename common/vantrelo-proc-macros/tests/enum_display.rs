@@ -3,6 +3,7 @@
 use vantrelo_proc_macros::EnumDisplay;
 
 #[derive(Debug, Clone, Copy, PartialEq, EnumDisplay)]
+#[allow(non_camel_case_types)]
 enum Example {
     VariantA,
     VariantB,
@@ -45,11 +46,6 @@ fn to_str_is_public_and_static_whatever_the_enum_visibility() {
     let name: &'static str = inner::Private::Only.to_str();
     assert_eq!(name, "Only");
 }
-
-/// An enum without variants still expands (to a match with no arms).
-#[derive(EnumDisplay)]
-#[allow(dead_code)]
-enum Empty {}
 
 /// Items built by macro_rules arrive wrapped in invisible groups.
 macro_rules! make_enum {

@@ -78,7 +78,7 @@ TEST(ConfigDisplay, AppendsDisplayAndDebugToEveryTypeParameter) {
   };
   const Case cases[] = {
       {"struct W<T> { x: T }",
-       "impl<«T»: ::std::fmt::Display + ::std::fmt::Debug> "
+       "impl «<» «T»: ::std::fmt::Display + ::std::fmt::Debug «>» "
        "::std::fmt::Display for «W» «<» «T» «>»"},
       {"struct W<'a, T: Clone, const N: usize = 3> where T: Copy { x: &'a T }",
        "impl «<» «'a» «,» «T» «:» «Clone» + ::std::fmt::Display + "

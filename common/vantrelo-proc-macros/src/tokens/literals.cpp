@@ -1,0 +1,240 @@
+#include "literals.h"
+
+#include <cstddef>
+
+#include "unicode_xid.h"
+
+namespace vantrelo::tokens {
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool valid_utf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    if (decode_utf8(text, pos) == 0xFFFD && pos - start == 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// `\u{...}` with text[pos] just after the `u`; advances past the `}`.
+std::optional<char32_t> unicode_escape(std::string_view text,
+                                       std::size_t& pos) {
+  if (pos >= text.size() || text[pos] != '{') {
+    return std::nullopt;
+  }
+  ++pos;
+  char32_t value = 0;
+  int digits = 0;
+  while (pos < text.size() && text[pos] != '}') {
+    const char c = text[pos++];
+    if (c == '_' && digits > 0) {
+      continue;
+    }
+    const int digit = hex_value(c);
+    if (digit < 0 || ++digits > 6) {
+      return std::nullopt;
+    }
+    value = value * 16 + static_cast<char32_t>(digit);
+  }
+  if (pos >= text.size() || digits == 0 || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  ++pos;
+  return value;
+}
+
+// The body of `"..."`, between the quotes.
+std::optional<std::string> unescape(std::string_view body) {
+  std::string out;
+  out.reserve(body.size());
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    const char c = body[pos++];
+    if (c == '"') {
+      return std::nullopt;
+    }
+    if (c == '\r') {
+      // Only as part of a CRLF line end, which reads as a newline.
+      if (pos >= body.size() || body[pos] != '\n') {
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (pos >= body.size()) {
+      return std::nullopt;
+    }
+    const char e = body[pos++];
+    switch (e) {
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+      case '\'':
+      case '"':
+        out += e;
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case 'x': {
+        if (body.size() - pos < 2) {
+          return std::nullopt;
+        }
+        const int high = hex_value(body[pos]);
+        const int low = hex_value(body[pos + 1]);
+        if (high < 0 || low < 0 || high > 7) {
+          return std::nullopt;
+        }
+        out += static_cast<char>(high * 16 + low);
+        pos += 2;
+        break;
+      }
+      case 'u': {
+        const auto value = unicode_escape(body, pos);
+        if (!value) {
+          return std::nullopt;
+        }
+        append_utf8(out, *value);
+        break;
+      }
+      case '\r':
+      case '\n':
+        if (e == '\r' && (pos >= body.size() || body[pos] != '\n')) {
+          return std::nullopt;
+        }
+        // A line continuation: the line end and the next line's
+        // indentation are not part of the value.
+        while (pos < body.size() && (body[pos] == ' ' || body[pos] == '\t' ||
+                                     body[pos] == '\n' || body[pos] == '\r')) {
+          ++pos;
+        }
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// The body of `r#"..."#`, verbatim but for CRLF line ends.
+std::optional<std::string> raw_value(std::string_view source) {
+  std::size_t hashes = 0;
+  while (hashes < source.size() && source[hashes] == '#') {
+    ++hashes;
+  }
+  if (source.size() < 2 * hashes + 2 || source[hashes] != '"') {
+    return std::nullopt;
+  }
+  const std::string_view closing = source.substr(source.size() - hashes - 1);
+  if (closing[0] != '"' ||
+      closing.find_first_not_of('#', 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view body =
+      source.substr(hashes + 1, source.size() - 2 * hashes - 2);
+  // The first `"` followed by enough `#` ends the literal, so it must be
+  // the closing one.
+  for (std::size_t q = body.find('"'); q != std::string_view::npos;
+       q = body.find('"', q + 1)) {
+    const std::string_view rest = body.substr(q + 1);
+    if (rest.size() >= hashes && rest.substr(0, hashes).find_first_not_of(
+                                     '#') == std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  std::string out;
+  out.reserve(body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\r') {
+      if (i + 1 >= body.size() || body[i + 1] != '\n') {
+        return std::nullopt;
+      }
+      continue;
+    }
+    out += body[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> string_literal_value(std::string_view source) {
+  if (!valid_utf8(source)) {
+    return std::nullopt;
+  }
+  if (source.starts_with('r')) {
+    return raw_value(source.substr(1));
+  }
+  if (source.size() < 2 || source.front() != '"' || source.back() != '"') {
+    return std::nullopt;
+  }
+  return unescape(source.substr(1, source.size() - 2));
+}
+
+std::optional<std::uint64_t> unsuffixed_integer_value(std::string_view source) {
+  if (source.empty() || source.front() < '0' || source.front() > '9') {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (const char c : source) {
+    if (c == '_') {
+      continue;
+    }
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      return std::nullopt;
+    }
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace vantrelo::tokens
