@@ -89,6 +89,9 @@ struct GenericParamInput {
   // The default after `=` (the `=` itself not included).
   std::optional<TokenRange> default_value;
   std::optional<TokenIndex> comma;
+  // Type: whether the written bounds end with `+` (`T: Clone +`), so that
+  // appending a bound, which sees no token buffer, knows not to add one.
+  bool trailing_plus = false;
 
   // Edits made on a copy (generics.h). Tokens made at the call site.
   // Bounds appended after `bounds`, each with the `+` it needs.

@@ -1,0 +1,109 @@
+// The reader of helper-attribute lists. Its messages are the ones users see
+// inside the generators' failures, so they are kept word for word.
+#include "attributes.h"
+
+#include <string>
+#include <utility>
+
+namespace vantrelo::tokens {
+
+namespace {
+
+// `#[path(...)]` as the first two messages show the attribute.
+std::string written_form(const AttributeInput& attribute) {
+  std::string path;
+  for (const Ident& segment : attribute.path) {
+    if (!path.empty()) {
+      path += "::";
+    }
+    path += segment.text;
+  }
+  const std::string_view hash =
+      attribute.style == AttributeInput::Style::Inner ? "#!" : "#";
+  return format_message("{}[{}(...)]", {hash, path});
+}
+
+bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
+  if (!tokens.is_literal(i)) {
+    return false;
+  }
+  const std::string_view text = tokens.text(i);
+  return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+}  // namespace
+
+namespace detail {
+
+std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                              const AttributeInput& attribute,
+                                              void* context,
+                                              EntryHandler handler) {
+  switch (attribute.arguments) {
+    case AttributeInput::Arguments::None:
+      return MacroError("expected attribute arguments in parentheses: " +
+                            written_form(attribute),
+                        attribute.tokens);
+    case AttributeInput::Arguments::Value:
+      return MacroError("expected parentheses: " + written_form(attribute),
+                        attribute.tokens);
+    case AttributeInput::Arguments::List:
+      break;
+  }
+  const TokenRange inside = tokens.inside(attribute.list);
+  TokenIndex i = inside.begin;
+  const TokenIndex end = inside.end;
+  const auto here = [&](TokenIndex at) {
+    return at < end ? TokenRange{at, tokens.next_tree(at)}
+                    : TokenRange{end, end};
+  };
+  const auto is_path_separator = [&](TokenIndex at) {
+    return at + 1 < end && tokens.is_punct(at, ':') &&
+           tokens.is_punct(at + 1, ':');
+  };
+  while (i < end) {
+    NestedPath entry;
+    if (is_path_separator(i)) {
+      entry.leading_colons = true;
+      i += 2;
+    }
+    if (i >= end) {
+      return MacroError("expected nested attribute", here(i));
+    }
+    if (!tokens.is_ident(i)) {
+      const bool literal =
+          tokens.is_literal(i) || (tokens.is_punct(i, '-') && i + 1 < end &&
+                                   is_numeric_literal(tokens, i + 1));
+      return MacroError(literal ? "unexpected literal in nested attribute, "
+                                  "expected ident"
+                                : "unexpected token in nested attribute, "
+                                  "expected ident",
+                        here(i));
+    }
+    entry.segments.push_back({i, tokens.text(i)});
+    ++i;
+    while (is_path_separator(i)) {
+      i += 2;
+      if (i >= end || !tokens.is_ident(i)) {
+        return MacroError("expected ident", here(i));
+      }
+      entry.segments.push_back({i, tokens.text(i)});
+      ++i;
+    }
+    if (std::optional<MacroError> error = handler(context, entry)) {
+      return error;
+    }
+    if (i >= end) {
+      break;
+    }
+    if (!tokens.is_punct(i, ',')) {
+      return MacroError("expected `,`", here(i));
+    }
+    ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+}  // namespace vantrelo::tokens

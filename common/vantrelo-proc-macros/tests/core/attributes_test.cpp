@@ -1,0 +1,105 @@
+#include "tokens/attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support.h"
+#include "tokens/item.h"
+
+namespace vantrelo::tokens {
+namespace {
+
+using testing::lex_item;
+
+struct Case {
+  std::string_view attribute;
+  // The entries the handler saw, then "ok" or the error's message.
+  std::string_view expected;
+};
+
+// Reads the first attribute of `attribute struct S;` with a handler that
+// accepts every entry except the word `reject`.
+std::string read(std::string_view attribute) {
+  const LexedSource lexed = lex_item(std::string(attribute) + " struct S;");
+  const TokenBuffer tokens = lexed.buffer();
+  const Expected<ItemInput> item = parse_item(tokens);
+  if (!item.ok() || item.value().attributes.empty()) {
+    return "does not parse";
+  }
+  std::string seen;
+  const std::optional<MacroError> error = read_attribute_list(
+      tokens, item.value().attributes.front(),
+      [&](const NestedPath& entry) -> std::optional<MacroError> {
+        seen += seen.empty() ? "" : ", ";
+        seen += entry.leading_colons ? "::" : "";
+        for (std::size_t i = 0; i < entry.segments.size(); ++i) {
+          seen += i == 0 ? "" : "::";
+          seen += entry.segments[i].text;
+        }
+        if (entry.is("reject")) {
+          return MacroError("rejected");
+        }
+        return std::nullopt;
+      });
+  if (error) {
+    EXPECT_EQ(error->entries().size(), 1u) << attribute;
+  }
+  return (seen.empty() ? "" : seen + " | ") +
+         (error ? error->entries().front().message : "ok");
+}
+
+TEST(AttributeList, ReadsEntriesAndReportsErrors) {
+  const std::vector<Case> cases = {
+      // No list at all.
+      {"#[x]", "expected attribute arguments in parentheses: #[x(...)]"},
+      {"#[a::b]", "expected attribute arguments in parentheses: #[a::b(...)]"},
+      {"#![x]", "expected attribute arguments in parentheses: #![x(...)]"},
+      {"#[x = 1]", "expected parentheses: #[x(...)]"},
+      {"#![a::x = \"v\"]", "expected parentheses: #![a::x(...)]"},
+      // Lists, whatever their delimiter.
+      {"#[x()]", "ok"},
+      {"#[x(a)]", "a | ok"},
+      {"#[x[a]]", "a | ok"},
+      {"#[x{a}]", "a | ok"},
+      {"#[x(a,)]", "a | ok"},
+      {"#[x(a, b, a)]", "a, b, a | ok"},
+      {"#[x(::a, a::b::c, ::a::b)]", "::a, a::b::c, ::a::b | ok"},
+      {"#[x(type, self, crate::fn, _, r#type)]",
+       "type, self, crate::fn, _, r#type | ok"},
+      // Where an entry is expected.
+      {"#[x(,)]", "unexpected token in nested attribute, expected ident"},
+      {"#[x(a,,)]", "a | unexpected token in nested attribute, expected ident"},
+      {"#[x(:a)]", "unexpected token in nested attribute, expected ident"},
+      {"#[x(-a)]", "unexpected token in nested attribute, expected ident"},
+      {"#[x(- \"s\")]", "unexpected token in nested attribute, expected ident"},
+      {"#[x((a))]", "unexpected token in nested attribute, expected ident"},
+      {"#[x(::)]", "expected nested attribute"},
+      {"#[x(\"lit\")]",
+       "unexpected literal in nested attribute, expected ident"},
+      {"#[x(1)]", "unexpected literal in nested attribute, expected ident"},
+      {"#[x(-1)]", "unexpected literal in nested attribute, expected ident"},
+      {"#[x(a, -1.5)]",
+       "a | unexpected literal in nested attribute, expected ident"},
+      {"#[x(::1)]", "unexpected literal in nested attribute, expected ident"},
+      // A `::` with no segment after it.
+      {"#[x(a::)]", "expected ident"},
+      {"#[x(a::, b)]", "expected ident"},
+      {"#[x(a::1)]", "expected ident"},
+      // After an entry only a comma may follow.
+      {"#[x(a b)]", "a | expected `,`"},
+      {"#[x(a = 1)]", "a | expected `,`"},
+      {"#[x(a(b))]", "a | expected `,`"},
+      {"#[x(a: b)]", "a | expected `,`"},
+      // The handler's error ends the reading.
+      {"#[x(a, reject, b)]", "a, reject | rejected"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.attribute), c.expected) << c.attribute;
+  }
+}
+
+}  // namespace
+}  // namespace vantrelo::tokens
