@@ -19,7 +19,8 @@ extern "C" {
 
 /* Record kinds of the input. */
 enum {
-  VT_IN_IDENT = 0,       /* text: as the compiler prints it, `r#` kept; flag: 1 if raw */
+  VT_IN_IDENT =
+      0, /* text: as the compiler prints it, `r#` kept; flag: 1 if raw */
   VT_IN_PUNCT = 1,       /* value: the character; flag: 1 if joint */
   VT_IN_LITERAL = 2,     /* text: the literal's source form */
   VT_IN_GROUP_OPEN = 3,  /* flag: delimiter; value: index of the close record */
@@ -33,7 +34,7 @@ enum {
   VT_OUT_LITERAL = 2,     /* flag: literal kind (VT_LIT_*); text: see there */
   VT_OUT_GROUP_OPEN = 3,  /* flag: delimiter */
   VT_OUT_GROUP_CLOSE = 4, /* flag: delimiter */
-  VT_OUT_COPY = 5,        /* value: index of an input record that starts a tree */
+  VT_OUT_COPY = 5, /* value: index of an input record that starts a tree */
 };
 
 enum {
@@ -45,10 +46,10 @@ enum {
 
 /* Literal kinds of the output, each built with its typed constructor. */
 enum {
-  VT_LIT_STRING = 0,          /* text: the value, unescaped */
-  VT_LIT_INTEGER = 1,         /* text: decimal digits, no suffix */
-  VT_LIT_INTEGER_USIZE = 2,   /* text: decimal digits, `usize` suffix */
-  VT_LIT_SOURCE = 3,          /* text: source form, for anything else */
+  VT_LIT_STRING = 0,        /* text: the value, unescaped */
+  VT_LIT_INTEGER = 1,       /* text: decimal digits, no suffix */
+  VT_LIT_INTEGER_USIZE = 2, /* text: decimal digits, `usize` suffix */
+  VT_LIT_SOURCE = 3,        /* text: source form, for anything else */
 };
 
 typedef struct vt_record {

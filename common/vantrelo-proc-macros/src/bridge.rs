@@ -113,7 +113,11 @@ impl Input {
 }
 
 fn flatten(stream: TokenStream) -> Input {
-    let mut input = Input { records: Vec::new(), text: String::new(), trees: Vec::new() };
+    let mut input = Input {
+        records: Vec::new(),
+        text: String::new(),
+        trees: Vec::new(),
+    };
     // Each level: the iterator over its trees and the index of its open record.
     let mut levels = vec![(stream.into_iter(), usize::MAX)];
     while let Some((trees, open)) = levels.last_mut() {
@@ -132,7 +136,13 @@ fn flatten(stream: TokenStream) -> Input {
             TokenTree::Group(group) => {
                 let index = input.records.len();
                 let inner = group.stream();
-                input.push(GROUP_OPEN, delimiter_code(group.delimiter()), 0, "", Some(tree));
+                input.push(
+                    GROUP_OPEN,
+                    delimiter_code(group.delimiter()),
+                    0,
+                    "",
+                    Some(tree),
+                );
                 levels.push((inner.into_iter(), index));
             }
             TokenTree::Ident(ident) => {
@@ -169,7 +179,8 @@ fn literal(kind: u8, text: &str) -> Literal {
 }
 
 fn parse_integer(text: &str) -> u128 {
-    text.parse().unwrap_or_else(|_| panic!("vantrelo core bug: bad integer {text:?}"))
+    text.parse()
+        .unwrap_or_else(|_| panic!("vantrelo core bug: bad integer {text:?}"))
 }
 
 /// Rebuilds the core's output into trees. An input tree copied for the last
@@ -196,7 +207,11 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 })
             }
             PUNCT => {
-                let spacing = if record.flag != 0 { Spacing::Joint } else { Spacing::Alone };
+                let spacing = if record.flag != 0 {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
+                };
                 let ch = char::from_u32(record.value).expect("vantrelo core bug: bad punct");
                 TokenTree::Punct(Punct::new(ch, spacing))
             }
@@ -206,7 +221,8 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 continue;
             }
             GROUP_CLOSE => {
-                let (delimiter, trees) = levels.pop().expect("vantrelo core bug: unbalanced output");
+                let (delimiter, trees) =
+                    levels.pop().expect("vantrelo core bug: unbalanced output");
                 TokenTree::Group(Group::new(delimiter, trees.into_iter().collect()))
             }
             OUT_COPY => {
@@ -221,10 +237,20 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             }
             kind => panic!("vantrelo core bug: unknown output record {kind}"),
         };
-        levels.last_mut().expect("vantrelo core bug: unbalanced output").1.push(tree);
+        levels
+            .last_mut()
+            .expect("vantrelo core bug: unbalanced output")
+            .1
+            .push(tree);
     }
-    assert!(levels.len() == 1, "vantrelo core bug: unclosed output group");
-    levels.pop().map(|(_, trees)| trees.into_iter().collect()).unwrap_or_default()
+    assert!(
+        levels.len() == 1,
+        "vantrelo core bug: unclosed output group"
+    );
+    levels
+        .pop()
+        .map(|(_, trees)| trees.into_iter().collect())
+        .unwrap_or_default()
 }
 
 /// Runs one macro on the item and returns its output, or panics with the

@@ -76,9 +76,9 @@ TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
                   {{"label", label_literal}, {"field", field_name}});
   }
   if (has(options, CfgDisplayAttr::IndentNested)) {
-    tokens::quote_into(value, ".replace(#two, #four)",
-                       {{"two", string_literal("\n  ")},
-                        {"four", string_literal("\n    ")}});
+    tokens::quote_into(
+        value, ".replace(#two, #four)",
+        {{"two", string_literal("\n  ")}, {"four", string_literal("\n    ")}});
   }
   return value;
 }
@@ -141,8 +141,9 @@ TokenStream config_display(const TokenBuffer& input) {
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const auto& [field, options] = printed[i];
     if (!field->name) {
-      fail("ConfigDisplay derive macro only supports structs with named "
-           "fields");
+      fail(
+          "ConfigDisplay derive macro only supports structs with named "
+          "fields");
     }
     const TokenStream value = field_value(input, *field, *field->name, options);
     if (i + 1 < printed.size()) {

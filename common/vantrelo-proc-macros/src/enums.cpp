@@ -21,16 +21,18 @@ TokenStream enum_display(const TokenBuffer& input) {
   const ItemInput item =
       tokens::expect(tokens::parse_item(input), "unable to parse input");
   if (item.body.kind != BodyKind::Enum) {
-    fail("EnumDisplay derive macro can only be applied to enums; {} is not "
-         "an enum",
-         {item.name.text});
+    fail(
+        "EnumDisplay derive macro can only be applied to enums; {} is not "
+        "an enum",
+        {item.name.text});
   }
   TokenStream arms;
   for (const tokens::VariantInput& variant : item.body.variants) {
     if (!variant.fields.has_no_fields()) {
-      fail("EnumDisplay macro only supports enums with only fieldless "
-           "variants; {}::{} has fields",
-           {item.name.text, variant.name.text});
+      fail(
+          "EnumDisplay macro only supports enums with only fieldless "
+          "variants; {}::{} has fields",
+          {item.name.text, variant.name.text});
     }
     TokenStream text;
     text.string_literal(variant.name.text);

@@ -106,7 +106,8 @@ extern "C" void vt_expand(uint32_t macro_id, const vt_record* records,
     set_static_failure(out, kOutOfMemory);
   } catch (...) {
     delete owner;
-    set_static_failure(out, "internal error: unexpected exception in the macro core");
+    set_static_failure(
+        out, "internal error: unexpected exception in the macro core");
   }
 }
 

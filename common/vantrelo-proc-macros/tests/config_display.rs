@@ -83,9 +83,18 @@ fn printed(value: &impl fmt::Display) -> String {
 #[test]
 fn prints_one_line_per_field_after_a_line_feed() {
     let cases = [
-        (printed(&Config { foo: 5, bar: "asdf".into() }), "config: \n  foo: 5\n  bar: asdf"),
         (
-            printed(&WithDebug { bar: true, baz: NotDisplay("fdsa".into()) }),
+            printed(&Config {
+                foo: 5,
+                bar: "asdf".into(),
+            }),
+            "config: \n  foo: 5\n  bar: asdf",
+        ),
+        (
+            printed(&WithDebug {
+                bar: true,
+                baz: NotDisplay("fdsa".into()),
+            }),
             "config: \n  bar: true\n  baz: NotDisplay(\"fdsa\")",
         ),
         (printed(&Inner { foo: 7 }), "config: \n  foo: 7"),
@@ -97,9 +106,19 @@ fn prints_one_line_per_field_after_a_line_feed() {
 
 #[test]
 fn nested_values_are_shifted_only_with_indent_nested() {
-    let outer = Outer { bar: 3, inner: Inner { foo: 4 }, baz: 5 };
-    assert_eq!(printed(&outer), "config: \n  bar: 3\n  inner: \n    foo: 4\n  baz: 5");
-    let flat = FlatOuter { bar: 3, inner: Inner { foo: 4 } };
+    let outer = Outer {
+        bar: 3,
+        inner: Inner { foo: 4 },
+        baz: 5,
+    };
+    assert_eq!(
+        printed(&outer),
+        "config: \n  bar: 3\n  inner: \n    foo: 4\n  baz: 5"
+    );
+    let flat = FlatOuter {
+        bar: 3,
+        inner: Inner { foo: 4 },
+    };
     assert_eq!(printed(&flat), "config: \n  bar: 3\n  inner: \n  foo: 4");
     let deep = Deep { outer };
     assert_eq!(
@@ -110,10 +129,21 @@ fn nested_values_are_shifted_only_with_indent_nested() {
 
 #[test]
 fn options_print_their_value_or_none() {
-    let some = Optional { a: Some("hello".into()), b: Some(3), c: Some("q".into()) };
+    let some = Optional {
+        a: Some("hello".into()),
+        b: Some(3),
+        c: Some("q".into()),
+    };
     assert_eq!(printed(&some), "config: \n  a: hello\n  b: 3\n  c: \"q\"");
-    let none = Optional { a: Some("hello".into()), b: None, c: None };
-    assert_eq!(printed(&none), "config: \n  a: hello\n  b: <None>\n  c: <None>");
+    let none = Optional {
+        a: Some("hello".into()),
+        b: None,
+        c: None,
+    };
+    assert_eq!(
+        printed(&none),
+        "config: \n  a: hello\n  b: <None>\n  c: <None>"
+    );
 }
 
 #[test]
@@ -123,13 +153,52 @@ fn paths_print_through_display_and_skipped_fields_not_at_all() {
         cache: Some(PathBuf::from("/var/cache")),
         secret: "hunter2".into(),
     };
-    assert_eq!(printed(&paths), "config: \n  dir: /etc/app\n  cache: /var/cache");
-    let no_cache = Paths { cache: None, ..paths };
-    assert_eq!(printed(&no_cache), "config: \n  dir: /etc/app\n  cache: <None>");
+    assert_eq!(
+        printed(&paths),
+        "config: \n  dir: /etc/app\n  cache: /var/cache"
+    );
+    let no_cache = Paths {
+        cache: None,
+        ..paths
+    };
+    assert_eq!(
+        printed(&no_cache),
+        "config: \n  dir: /etc/app\n  cache: <None>"
+    );
 }
 
 #[test]
 fn generic_structs_print_with_bounded_parameters() {
-    let value = Generic { label: "xs", values: [1, 2], one: 9 };
-    assert_eq!(printed(&value), "config: \n  label: xs\n  values: [1, 2]\n  one: 9");
+    let value = Generic {
+        label: "xs",
+        values: [1, 2],
+        one: 9,
+    };
+    assert_eq!(
+        printed(&value),
+        "config: \n  label: xs\n  values: [1, 2]\n  one: 9"
+    );
+}
+
+/// Items built by macro_rules carry invisible groups around fragments; the
+/// generics they hold must still render. A `$ty` fragment is not a path
+/// type, so only the `Option` written in the macro counts as optional.
+macro_rules! config_struct {
+    ($vis:vis $name:ident<$l:lifetime, $t:ident> { $field:ident: $ty:ty, $other:ident }) => {
+        #[derive(ConfigDisplay)]
+        $vis struct $name<$l, $t: Clone> {
+            $field: $ty,
+            $other: Option<$t>,
+        }
+    };
+}
+config_struct!(pub Fragmented<'a, T> { name: &'a str, value });
+
+#[test]
+fn structs_from_macro_rules_print() {
+    let value = Fragmented {
+        name: "n",
+        value: Some(4),
+    };
+    assert_eq!(printed(&value), "config: \n  name: n\n  value: 4");
 }

@@ -43,7 +43,8 @@ std::string print(const vantrelo::tokens::TokenStream& output,
                   const TokenBuffer& input) {
   std::string out;
   for (const vt_record& r : output.records()) {
-    const std::string_view text = output.text().substr(r.text_start, r.text_len);
+    const std::string_view text =
+        output.text().substr(r.text_start, r.text_len);
     switch (r.kind) {
       case VT_OUT_IDENT:
         out += r.flag != 0 ? "r#" : "";
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 2;
   }
-  auto lexed = vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
+  auto lexed =
+      vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
   if (!lexed.ok()) {
     std::fprintf(stderr, "%s\n", lexed.error().debug_form().c_str());
     return 2;

@@ -1,25 +1,8 @@
 #include "errors.h"
 
+#include "utf8.h"
+
 namespace vantrelo::tokens {
-
-namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-void append_unicode_escape(std::string& out, unsigned value) {
-  out += "\\u{";
-  bool started = false;
-  for (int shift = 20; shift >= 0; shift -= 4) {
-    const unsigned digit = (value >> shift) & 0xF;
-    if (digit != 0 || started || shift == 0) {
-      out += kHexDigits[digit];
-      started = true;
-    }
-  }
-  out += '}';
-}
-
-}  // namespace
 
 std::string debug_string(std::string_view text) {
   std::string out;

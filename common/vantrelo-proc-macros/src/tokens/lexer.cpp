@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "unicode_xid.h"
+#include "utf8.h"
 
 namespace vantrelo::tokens {
 
@@ -37,19 +38,6 @@ bool is_id_start(char32_t c) { return c == '_' || is_xid_start(c); }
 bool is_id_continue(char32_t c) { return is_xid_continue(c); }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char32_t c) {
-  if (c >= '0' && c <= '9') {
-    return static_cast<int>(c - '0');
-  }
-  if (c >= 'a' && c <= 'f') {
-    return static_cast<int>(c - 'a' + 10);
-  }
-  if (c >= 'A' && c <= 'F') {
-    return static_cast<int>(c - 'A' + 10);
-  }
-  return -1;
-}
-
 bool is_punct_char(char32_t c) {
   constexpr std::string_view kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
   return c < 0x80 && kPuncts.find(static_cast<char>(c)) != kPuncts.npos;
@@ -62,46 +50,13 @@ bool is_template_pair(std::uint32_t first, char32_t second) {
          (first == '|' && second == '|');
 }
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-void append_hex_escape(std::string& out, char32_t c) {
-  out += "\\u{";
-  bool started = false;
-  for (int shift = 20; shift >= 0; shift -= 4) {
-    const unsigned digit = (static_cast<unsigned>(c) >> shift) & 0xF;
-    if (digit != 0 || started || shift == 0) {
-      out += kHexDigits[digit];
-      started = true;
-    }
-  }
-  out += '}';
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // How a character shows in a message: itself when it is visible ASCII.
 std::string describe_char(char32_t c) {
   std::string out;
   if (c > 0x20 && c < 0x7F) {
     out += static_cast<char>(c);
   } else {
-    append_hex_escape(out, c);
+    append_unicode_escape(out, c);
   }
   return out;
 }
@@ -138,7 +93,7 @@ std::string doc_literal(std::string_view text) {
         break;
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-          append_hex_escape(out, c);
+          append_unicode_escape(out, c);
         } else {
           append_utf8(out, c);
         }

@@ -2,53 +2,11 @@
 
 #include <cstddef>
 
-#include "unicode_xid.h"
+#include "utf8.h"
 
 namespace vantrelo::tokens {
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    if (decode_utf8(text, pos) == 0xFFFD && pos - start == 1) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // `\u{...}` with text[pos] just after the `u`; advances past the `}`.
 std::optional<char32_t> unicode_escape(std::string_view text,
@@ -204,7 +162,7 @@ std::optional<std::string> raw_value(std::string_view source) {
 }  // namespace
 
 std::optional<std::string> string_literal_value(std::string_view source) {
-  if (!valid_utf8(source)) {
+  if (!is_valid_utf8(source)) {
     return std::nullopt;
   }
   if (source.starts_with('r')) {

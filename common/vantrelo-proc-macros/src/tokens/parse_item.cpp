@@ -464,16 +464,32 @@ class Parser {
     }
   }
 
+  bool is_lifetime_group(const Cursor& c) const {
+    if (!peek_group(c, Delimiter::None)) {
+      return false;
+    }
+    const TokenRange inside = t_.inside(c.pos);
+    return inside.end == inside.begin + 2 && t_.is_punct(inside.begin, '\'') &&
+           t_.is_ident(inside.begin + 1);
+  }
+
   GenericParamInput parse_generic_param(Cursor& c) const {
     GenericParamInput param;
     param.attributes = parse_attributes(c);
-    if (peek_punct(c, '\'')) {
+    const bool lifetime_fragment = is_lifetime_group(c);
+    if (lifetime_fragment || peek_punct(c, '\'')) {
       param.kind = GenericParamInput::Kind::Lifetime;
-      const TokenIndex quote = c.pos++;
-      if (c.at_end() || !t_.is_ident(c.pos)) {
-        fail_expected("lifetime name", c);
+      if (lifetime_fragment) {
+        // `$l:lifetime` arrives as an invisible group around `'l`.
+        param.name = {c.pos, t_.next_tree(c.pos)};
+        c.pos = param.name.end;
+      } else {
+        const TokenIndex quote = c.pos++;
+        if (c.at_end() || !t_.is_ident(c.pos)) {
+          fail_expected("lifetime name", c);
+        }
+        param.name = {quote, ++c.pos};
       }
-      param.name = {quote, ++c.pos};
       if (peek_punct(c, ':')) {
         param.colon = c.pos++;
         param.bounds = scan(c, kStopComma | kStopAngle);

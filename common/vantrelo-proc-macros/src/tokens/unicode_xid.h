@@ -1,5 +1,4 @@
-// Identifier characters of Rust source: Unicode XID_Start and XID_Continue,
-// plus the UTF-8 decoding that identifier checks need.
+// Identifier characters of Rust source: Unicode XID_Start and XID_Continue.
 #pragma once
 
 #include <string_view>
@@ -8,10 +7,6 @@ namespace vantrelo::tokens {
 
 bool is_xid_start(char32_t c);
 bool is_xid_continue(char32_t c);
-
-// Decodes the UTF-8 character at text[pos], advancing pos past it. Returns
-// U+FFFD and advances one byte for an invalid sequence.
-char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
 // True when `text` is an identifier or keyword as Rust writes it, without a
 // `r#` prefix: `_`, or an XID_Start or `_` followed by XID_Continue.

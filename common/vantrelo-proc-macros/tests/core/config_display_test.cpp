@@ -58,7 +58,8 @@ TEST(ConfigDisplay, RendersEachPrintedFieldByItsOptions) {
        "skip)] c: u8 }",
        R"(::std::writeln!(f, "{}", format!("  a: {}", self.«a»))?;
           ::std::write!(f, "{}", format!("  b: {:?}", self.«b»)))"},
-      {"struct Config { #[cfg_display(skip)] a: u8, r#type: u8, #[cfg_display(skip)] c: u8 }",
+      {"struct Config { #[cfg_display(skip)] a: u8, r#type: u8, "
+       "#[cfg_display(skip)] c: u8 }",
        R"(::std::write!(f, "{}", format!("  r#type: {}", self.«r#type»)))"},
       {"struct Config { #[doc = \"x\"] #[::cfg_display(bogus)] "
        "#[config::cfg_display] a: u8 }",
@@ -88,7 +89,8 @@ TEST(ConfigDisplay, AppendsDisplayAndDebugToEveryTypeParameter) {
   for (const Case& c : cases) {
     const std::string out = expand(&config::config_display, c.source);
     const std::string head = describe_template(c.expected_head);
-    EXPECT_TRUE(out.starts_with(head)) << c.source << "\n" << out << "\n"
+    EXPECT_TRUE(out.starts_with(head)) << c.source << "\n"
+                                       << out << "\n"
                                        << head;
   }
 }
@@ -99,7 +101,8 @@ TEST(ConfigDisplay, FailsWithTheFirstProblemFound) {
     const char* message;
   };
   const Case cases[] = {
-      {"enum Config { A }", "ConfigDisplay derive macro only applies to structs"},
+      {"enum Config { A }",
+       "ConfigDisplay derive macro only applies to structs"},
       {"union Config { a: u8 }",
        "ConfigDisplay derive macro only applies to structs"},
       {"struct Config { #[cfg_display] a: u8 }",

@@ -17,8 +17,9 @@ constexpr const char* kDisplayImpl = R"(
     })";
 
 std::string expected_for_example(std::string_view arms) {
-  std::string text = "impl «Example» { pub fn to_str(&self) -> &'static str { "
-                     "match self { ";
+  std::string text =
+      "impl «Example» { pub fn to_str(&self) -> &'static str { "
+      "match self { ";
   text += arms;
   text += " } } }";
   text += kDisplayImpl;
@@ -39,8 +40,7 @@ TEST(EnumDisplay, FillsTheTemplateWithCopiedNamesAndMadeTexts) {
        R"(Self::«Snake_Case» => "Snake_Case", Self::«B» => "B",)"},
       {"enum Example { r#type }", R"(Self::«r#type» => "r#type",)"},
       // An empty field list passes; the compiler rejects the pattern later.
-      {"enum Example { A(), B {} }",
-       R"(Self::«A» => "A", Self::«B» => "B",)"},
+      {"enum Example { A(), B {} }", R"(Self::«A» => "A", Self::«B» => "B",)"},
       {"enum Example {}", ""},
       {"enum Example<T> where T: Copy { A }", R"(Self::«A» => "A",)"},
   };

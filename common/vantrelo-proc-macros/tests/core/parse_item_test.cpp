@@ -341,6 +341,8 @@ TEST(ParseItem, AcceptsInvisibleGroups) {
       {"enum E { $(A), B($(u8)) }", "enum E {A; B(«⁅u8⁆»)}"},
       {"struct S<$(T), const $(N): $(usize)>;",
        "struct S<⁅T⁆, const ⁅N⁆: «⁅usize⁆»>;"},
+      {"struct S<$('a): $('b), $('b), T: $('a)>(&$('a) T);",
+       "struct S<⁅'a⁆: «⁅'b⁆», ⁅'b⁆, T: «⁅'a⁆»> («& ⁅'a⁆ T»)"},
   };
   for (const Case& c : cases) {
     const LexedSource lexed = with_invisible_groups(c.source);

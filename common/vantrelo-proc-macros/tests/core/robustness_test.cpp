@@ -14,10 +14,30 @@
 namespace vantrelo {
 namespace {
 
-constexpr const char* kWords[] = {
-    "struct", "enum", "union", "pub", "crate", "in", "where", "for", "const",
-    "r#type", "T", "u8", "Option", "self", "Self", "_", "dyn", "fn",
-    "cfg_display", "skip", "debug_fmt", "path", "indent_nested", "doc"};
+constexpr const char* kWords[] = {"struct",
+                                  "enum",
+                                  "union",
+                                  "pub",
+                                  "crate",
+                                  "in",
+                                  "where",
+                                  "for",
+                                  "const",
+                                  "r#type",
+                                  "T",
+                                  "u8",
+                                  "Option",
+                                  "self",
+                                  "Self",
+                                  "_",
+                                  "dyn",
+                                  "fn",
+                                  "cfg_display",
+                                  "skip",
+                                  "debug_fmt",
+                                  "path",
+                                  "indent_nested",
+                                  "doc"};
 constexpr char kPuncts[] = "<>,;:=+-'#!&?*./|$@";
 constexpr const char* kLiterals[] = {"1", "\"s\"", "'c'", "1u8", "2.5"};
 
