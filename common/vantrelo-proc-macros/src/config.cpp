@@ -24,7 +24,7 @@ using tokens::Expected;
 using tokens::fail;
 using tokens::FieldInput;
 using tokens::MacroError;
-using tokens::quote;
+using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
 
@@ -57,28 +57,29 @@ TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
 
   TokenStream value;
   if (optional) {
-    const TokenStream inner = quote(path ? "f.display()" : "f");
+    static const Template kInner("f");
+    static const Template kInnerPath("f.display()");
+    static const Template kOptional(
+        "self.#field.as_ref().map(|f| format!(#label, #inner))"
+        ".unwrap_or_else(|| #none.into())");
     std::string none_label = "  ";
     none_label += name.text;
     none_label += ": <None>";
-    value = quote(
-        "self.#field.as_ref().map(|f| format!(#label, #inner))"
-        ".unwrap_or_else(|| #none.into())",
-        {{"field", field_name},
-         {"label", label_literal},
-         {"inner", inner},
-         {"none", string_literal(none_label)}});
+    value = kOptional.expand({{"field", field_name},
+                              {"label", label_literal},
+                              {"inner", (path ? kInnerPath : kInner).expand()},
+                              {"none", string_literal(none_label)}});
   } else if (path) {
-    value = quote("format!(#label, self.#field.display())",
-                  {{"label", label_literal}, {"field", field_name}});
+    static const Template kPath("format!(#label, self.#field.display())");
+    value = kPath.expand({{"label", label_literal}, {"field", field_name}});
   } else {
-    value = quote("format!(#label, self.#field)",
-                  {{"label", label_literal}, {"field", field_name}});
+    static const Template kPlain("format!(#label, self.#field)");
+    value = kPlain.expand({{"label", label_literal}, {"field", field_name}});
   }
   if (has(options, CfgDisplayAttr::IndentNested)) {
-    tokens::quote_into(
-        value, ".replace(#two, #four)",
-        {{"two", string_literal("\n  ")}, {"four", string_literal("\n    ")}});
+    static const Template kIndent(".replace(#two, #four)");
+    kIndent.expand_into(value, {{"two", string_literal("\n  ")},
+                                {"four", string_literal("\n    ")}});
   }
   return value;
 }
@@ -146,30 +147,31 @@ TokenStream config_display(const TokenBuffer& input) {
           "fields");
     }
     const TokenStream value = field_value(input, *field, *field->name, options);
-    if (i + 1 < printed.size()) {
-      tokens::quote_into(statements, R"(::std::writeln!(f, "{}", #value)?;)",
-                         {{"value", value}});
-    } else {
-      tokens::quote_into(statements, R"(::std::write!(f, "{}", #value))",
-                         {{"value", value}});
-    }
+    // The last statement has no `?;`: its result is the result of fmt.
+    static const Template kLine(R"(::std::writeln!(f, "{}", #value)?;)");
+    static const Template kLast(R"(::std::write!(f, "{}", #value))");
+    (i + 1 < printed.size() ? kLine : kLast)
+        .expand_into(statements, {{"value", value}});
   }
 
   tokens::GenericsInput generics = item.generics;
-  tokens::append_bound(generics, quote("::std::fmt::Display"));
-  tokens::append_bound(generics, quote("::std::fmt::Debug"));
-  return quote(R"(
+  static const Template kDisplay("::std::fmt::Display");
+  static const Template kDebug("::std::fmt::Debug");
+  tokens::append_bound(generics, kDisplay.expand());
+  tokens::append_bound(generics, kDebug.expand());
+  static const Template kOutput(R"(
       impl #impl_generics ::std::fmt::Display for #Name #type_generics #where_clause {
           fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
               ::std::writeln!(f)?;
               #statements
           }
-      })",
-               {{"impl_generics", tokens::impl_generics(input, generics)},
-                {"Name", copied(item.name.index)},
-                {"type_generics", tokens::type_generics(input, generics)},
-                {"where_clause", tokens::where_clause(input, generics)},
-                {"statements", statements}});
+      })");
+  return kOutput.expand(
+      {{"impl_generics", tokens::impl_generics(input, generics)},
+       {"Name", copied(item.name.index)},
+       {"type_generics", tokens::type_generics(input, generics)},
+       {"where_clause", tokens::where_clause(input, generics)},
+       {"statements", statements}});
 }
 
 }  // namespace vantrelo::config

@@ -11,8 +11,7 @@ using tokens::BodyKind;
 using tokens::copied;
 using tokens::fail;
 using tokens::ItemInput;
-using tokens::quote;
-using tokens::quote_into;
+using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
 
@@ -36,17 +35,18 @@ TokenStream enum_display(const TokenBuffer& input) {
     }
     TokenStream text;
     text.string_literal(variant.name.text);
-    quote_into(arms, "Self::#variant => #text,",
-               {{"variant", copied(variant.name.index)}, {"text", text}});
+    static const Template kArm("Self::#variant => #text,");
+    kArm.expand_into(arms,
+                     {{"variant", copied(variant.name.index)}, {"text", text}});
   }
-  return quote(R"(
+  static const Template kOutput(R"(
       impl #Enum { pub fn to_str(&self) -> &'static str { match self { #arms } } }
       impl ::std::fmt::Display for #Enum {
           fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
               ::std::write!(f, "{}", self.to_str())
           }
-      })",
-               {{"Enum", copied(item.name.index)}, {"arms", arms}});
+      })");
+  return kOutput.expand({{"Enum", copied(item.name.index)}, {"arms", arms}});
 }
 
 }  // namespace vantrelo::enums

@@ -8,16 +8,6 @@ namespace vantrelo::tokens {
 
 namespace {
 
-const TokenStream* find_binding(std::initializer_list<Binding> bindings,
-                                std::string_view name) {
-  for (const Binding& binding : bindings) {
-    if (binding.name == name) {
-      return binding.tokens;
-    }
-  }
-  return nullptr;
-}
-
 void append_literal(TokenStream& out, std::string_view source) {
   if (auto value = string_literal_value(source)) {
     out.string_literal(*value);
@@ -30,9 +20,8 @@ void append_literal(TokenStream& out, std::string_view source) {
 
 }  // namespace
 
-void quote_into(TokenStream& out, std::string_view template_text,
-                std::initializer_list<Binding> bindings) {
-  Expected<LexedSource> lexed = lex(template_text, Spacing::Template);
+Template::Template(std::string_view text) {
+  Expected<LexedSource> lexed = lex(text, Spacing::Template);
   if (!lexed.ok()) {
     fail_with("internal error: template does not lex", lexed.error());
   }
@@ -40,34 +29,51 @@ void quote_into(TokenStream& out, std::string_view template_text,
   for (TokenIndex i = 0; i < tokens.size(); ++i) {
     switch (tokens.kind(i)) {
       case TokenKind::Ident:
-        out.ident(tokens.text(i));
+        made_.ident(tokens.text(i));
         break;
       case TokenKind::Punct:
         if (tokens.punct(i) == '#' && i + 1 < tokens.size() &&
             tokens.is_ident(i + 1)) {
-          const std::string_view name = tokens.text(i + 1);
-          const TokenStream* inserted = find_binding(bindings, name);
-          if (inserted == nullptr) {
-            fail(format_message("internal error: template names #{} unbound",
-                                {name}));
-          }
-          out.append(*inserted);
+          holes_.push_back({static_cast<std::uint32_t>(made_.records().size()),
+                            std::string(tokens.text(i + 1))});
           ++i;
         } else {
-          out.punct(tokens.punct(i), tokens.joint(i));
+          made_.punct(tokens.punct(i), tokens.joint(i));
         }
         break;
       case TokenKind::Literal:
-        append_literal(out, tokens.text(i));
+        append_literal(made_, tokens.text(i));
         break;
       case TokenKind::GroupOpen:
-        out.open(tokens.delimiter(i));
+        made_.open(tokens.delimiter(i));
         break;
       case TokenKind::GroupClose:
-        out.close(tokens.delimiter(i));
+        made_.close(tokens.delimiter(i));
         break;
     }
   }
+}
+
+void Template::expand_into(TokenStream& out,
+                           std::initializer_list<Binding> bindings) const {
+  std::uint32_t done = 0;
+  for (const Hole& hole : holes_) {
+    const TokenStream* inserted = nullptr;
+    for (const Binding& binding : bindings) {
+      if (binding.name == hole.name) {
+        inserted = binding.tokens;
+        break;
+      }
+    }
+    if (inserted == nullptr) {
+      fail(format_message("internal error: template names #{} unbound",
+                          {hole.name}));
+    }
+    out.append(made_, done, hole.at);
+    out.append(*inserted);
+    done = hole.at;
+  }
+  out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));
 }
 
 }  // namespace vantrelo::tokens

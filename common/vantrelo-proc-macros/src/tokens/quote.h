@@ -3,10 +3,17 @@
 // earlier; `#[` stays literal. A `#name` with no binding is a generator bug
 // and ends the expansion. Every token of the template is made at the call
 // site.
+//
+// A `Template` lexes its text once; generators keep the ones they use on
+// every expansion in function-local constants, so a crate with many derives
+// pays for lexing each template once, not once per use.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "token_stream.h"
 
@@ -20,14 +27,36 @@ struct Binding {
   const TokenStream* tokens;
 };
 
-void quote_into(TokenStream& out, std::string_view template_text,
-                std::initializer_list<Binding> bindings = {});
+class Template {
+ public:
+  explicit Template(std::string_view text);
+
+  void expand_into(TokenStream& out,
+                   std::initializer_list<Binding> bindings = {}) const;
+  TokenStream expand(std::initializer_list<Binding> bindings = {}) const {
+    TokenStream out;
+    expand_into(out, bindings);
+    return out;
+  }
+
+ private:
+  struct Hole {
+    std::uint32_t at;  // the record of `made_` the insertion goes before
+    std::string name;
+  };
+
+  TokenStream made_;
+  std::vector<Hole> holes_;
+};
+
+inline void quote_into(TokenStream& out, std::string_view template_text,
+                       std::initializer_list<Binding> bindings = {}) {
+  Template(template_text).expand_into(out, bindings);
+}
 
 inline TokenStream quote(std::string_view template_text,
                          std::initializer_list<Binding> bindings = {}) {
-  TokenStream out;
-  quote_into(out, template_text, bindings);
-  return out;
+  return Template(template_text).expand(bindings);
 }
 
 // A stream holding one copied input tree, for binding a name or a type.

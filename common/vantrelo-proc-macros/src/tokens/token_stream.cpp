@@ -105,13 +105,21 @@ void TokenStream::copy(const TokenBuffer& buffer, TokenRange range) {
 }
 
 void TokenStream::append(const TokenStream& other) {
-  const auto offset = static_cast<std::uint32_t>(text_.size());
-  records_.reserve(records_.size() + other.records_.size());
-  for (vt_record record : other.records_) {
-    record.text_start += offset;
+  append(other, 0, static_cast<std::uint32_t>(other.records_.size()));
+}
+
+void TokenStream::append(const TokenStream& other, std::uint32_t begin,
+                         std::uint32_t end) {
+  records_.reserve(records_.size() + (end - begin));
+  for (std::uint32_t i = begin; i < end; ++i) {
+    vt_record record = other.records_[i];
+    const std::string_view text =
+        std::string_view(other.text_)
+            .substr(record.text_start, record.text_len);
+    record.text_start = static_cast<std::uint32_t>(text_.size());
+    text_ += text;
     records_.push_back(record);
   }
-  text_ += other.text_;
 }
 
 }  // namespace vantrelo::tokens

@@ -37,6 +37,8 @@ class TokenStream {
   // Every tree of an input range.
   void copy(const TokenBuffer& buffer, TokenRange range);
   void append(const TokenStream& other);
+  // The records [begin, end) of another stream.
+  void append(const TokenStream& other, std::uint32_t begin, std::uint32_t end);
 
   // Group delimiters without an inner stream, for builders that emit a
   // template in one pass. Every open needs its close.
