@@ -1,0 +1,108 @@
+// The building operations, templates and message forms every generator
+// shares.
+#include "tokens/token_stream.h"
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+#include "tokens/errors.h"
+#include "tokens/quote.h"
+
+namespace vantrelo {
+namespace {
+
+using testing::describe;
+using tokens::ExpansionFailure;
+using tokens::TokenBuffer;
+using tokens::TokenStream;
+
+std::string print(const TokenStream& stream) {
+  return describe(stream, TokenBuffer());
+}
+
+TEST(TokenStream, MakesIdentifiersFromText) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"r#type", "r#type"}, {"Self", "Self"}, {"self", "self"},
+      {"_", "_"},           {"t0", "t0"},     {"größe", "größe"},
+  };
+  for (const Case& c : cases) {
+    TokenStream out;
+    out.ident(c.text);
+    EXPECT_EQ(print(out), c.printed) << c.text;
+    EXPECT_EQ(out.records()[0].flag, std::string_view(c.text).starts_with("r#"))
+        << c.text;
+  }
+}
+
+TEST(TokenStream, RejectsTextsThatAreNoIdentifier) {
+  for (const char* text : {"", "a#b", "__deserialize_r#type_x", "r#", "r#self",
+                           "r#_", "1a", "a-b", "r#r#a", "a b"}) {
+    TokenStream out;
+    try {
+      out.ident(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const ExpansionFailure& failure) {
+      EXPECT_EQ(failure.message,
+                std::string("`") + text + "` is not a valid identifier");
+    }
+  }
+}
+
+TEST(TokenStream, JoinsOperatorsAndLifetimesAsTheCompilerExpects) {
+  TokenStream out;
+  out.op("::");
+  out.op("->");
+  out.op(",");
+  out.lifetime("'static");
+  out.lifetime("'_");
+  out.integer_literal(3, tokens::IntegerSuffix::Usize);
+  out.integer_literal(0, tokens::IntegerSuffix::None);
+  out.string_literal("a \"quoted\"\n");
+  EXPECT_EQ(print(out), R"(:: -> , 'static '_ 3usize 0 "a \"quoted\"\n")");
+}
+
+TEST(Template, FillsBindingsAndKeepsTheTemplateSpacing) {
+  TokenStream arms;
+  arms.ident("x");
+  const TokenStream out = tokens::quote(
+      R"(#[doc = "d"] impl #T { fn f() -> u8 { match a { #arms } } }
+         a => b; c || d; e >> f; $x:tt '_ 'a "{}" 7 1.5)",
+      {{"T", tokens::copied(0)}, {"arms", arms}});
+  const tokens::LexedSource item = testing::lex_item("Name");
+  EXPECT_EQ(describe(out, item.buffer()),
+            testing::describe_template(
+                R"(#[doc = "d"] impl «Name» { fn f() -> u8 { match a { x } } }
+                   a => b; c || d; e >> f; $x:tt '_ 'a "{}" 7 1.5)"));
+  // Puncts other than the five operators are alone: `=>` is joint-then-alone,
+  // `:` after `$x` is alone.
+  EXPECT_EQ(print(tokens::quote("a => b: c")), "a => b : c");
+}
+
+TEST(Template, FailsOnAnUnboundName) {
+  try {
+    tokens::quote("impl #Missing {}");
+    ADD_FAILURE() << "expanded";
+  } catch (const ExpansionFailure& failure) {
+    EXPECT_EQ(failure.message,
+              "internal error: template names #Missing unbound");
+  }
+}
+
+TEST(MacroError, DebugFormQuotesEveryMessage) {
+  EXPECT_EQ(tokens::MacroError("expected `,`").debug_form(),
+            R"(Error("expected `,`"))");
+  EXPECT_EQ(tokens::MacroError("a \"b\" \\ \n\t\x01").debug_form(),
+            R"(Error("a \"b\" \\ \n\t\u{1}"))");
+  tokens::MacroError several("first");
+  several.add("second");
+  EXPECT_EQ(several.debug_form(), R"(Error(["first", "second"]))");
+  EXPECT_EQ(tokens::format_message("{}::{} has {}", {"Foo", "B"}),
+            "Foo::B has {}");
+}
+
+}  // namespace
+}  // namespace vantrelo
