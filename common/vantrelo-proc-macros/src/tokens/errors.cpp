@@ -75,6 +75,17 @@ std::string format_message(std::string_view format,
   return out;
 }
 
+void fail_unequal(std::string_view message, std::uint64_t left,
+                  std::uint64_t right) {
+  std::string text = "assertion `left == right` failed: ";
+  text += message;
+  text += "\n  left: ";
+  text += std::to_string(left);
+  text += "\n right: ";
+  text += std::to_string(right);
+  fail(std::move(text));
+}
+
 void fail_with(std::string_view context, const MacroError& error) {
   std::string message(context);
   message += ": ";

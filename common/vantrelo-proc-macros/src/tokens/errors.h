@@ -3,6 +3,7 @@
 // exact message, and only the extern "C" entry (registry.cpp) catches it.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ std::string format_message(std::string_view format,
 
 // "context: Error(...)" for a failed operation, the context-and-error form.
 [[noreturn]] void fail_with(std::string_view context, const MacroError& error);
+
+// The failed-equality form: "assertion `left == right` failed: message",
+// then the two values on lines of their own, as Rust's assert_eq! writes it.
+[[noreturn]] void fail_unequal(std::string_view message, std::uint64_t left,
+                               std::uint64_t right);
 
 template <typename T>
 T expect(Expected<T> result, std::string_view context) {

@@ -102,6 +102,13 @@ TEST(MacroError, DebugFormQuotesEveryMessage) {
   EXPECT_EQ(several.debug_form(), R"(Error(["first", "second"]))");
   EXPECT_EQ(tokens::format_message("{}::{} has {}", {"Foo", "B"}),
             "Foo::B has {}");
+  try {
+    tokens::fail_unequal("E::B has 2 fields", 2, 1);
+  } catch (const ExpansionFailure& failure) {
+    EXPECT_EQ(failure.message,
+              "assertion `left == right` failed: E::B has 2 fields\n  left: "
+              "2\n right: 1");
+  }
 }
 
 }  // namespace
