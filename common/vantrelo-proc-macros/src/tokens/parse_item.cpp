@@ -352,35 +352,114 @@ class Parser {
     return {begin, c.pos};
   }
 
+  // From a `<` that opens an angle list to the record after its `>`. Inside
+  // the list every `<` and `>` counts.
+  void skip_angles(Cursor& c) const {
+    std::uint32_t depth = 0;
+    do {
+      if (c.at_end()) {
+        fail_expected("`>`", c);
+      }
+      if (arrow_at(c.pos, c.end)) {
+        c.pos += 2;
+        continue;
+      }
+      if (t_.is_punct(c.pos, '<')) {
+        ++depth;
+      } else if (t_.is_punct(c.pos, '>')) {
+        --depth;
+      }
+      c.pos = t_.next_tree(c.pos);
+    } while (depth != 0);
+  }
+
+  // The type after `as`, which rustc parses as a type without `+` bounds,
+  // so every `<` in it that follows a path segment opens generic arguments,
+  // even behind `&`, `*const`, `fn() ->` and the like. Leaves the cursor on
+  // the first tree that cannot continue the type.
+  void skip_cast_type(Cursor& c) const {
+    // Whether a type is still to come (after `&`, `*const`, `fn() ->`, ...)
+    // or a path segment has just ended and may go on with `::`, `<` or
+    // `Fn`-style arguments.
+    bool expecting_type = true;
+    while (!c.at_end()) {
+      const TokenIndex i = c.pos;
+      if (expecting_type) {
+        if (t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) {
+          c.pos += 2;  // the lifetime of a reference
+        } else if (t_.is_punct(i, '&') || t_.is_punct(i, '*') ||
+                   t_.is_punct(i, '?') || t_.is_literal(i)) {
+          // `&`, `*const`, `?Sized`, or the ABI string after `extern`.
+          ++c.pos;
+        } else if (t_.is_punct(i, '<')) {
+          skip_angles(c);  // a qualified path
+          expecting_type = false;
+        } else if (path_separator_at(i, c.end)) {
+          c.pos += 2;
+        } else if (t_.is_punct(i, '!')) {
+          ++c.pos;
+          return;
+        } else if (t_.is_ident(i, "fn")) {
+          ++c.pos;
+          if (peek_group(c, Delimiter::Parenthesis)) {
+            c.pos = t_.next_tree(c.pos);
+          }
+          if (!arrow_at(c.pos, c.end)) {
+            return;
+          }
+          c.pos += 2;
+        } else if (t_.is_ident(i, "for")) {
+          ++c.pos;
+          if (peek_punct(c, '<')) {
+            skip_angles(c);
+          }
+        } else if (t_.is_ident(i, "mut") || t_.is_ident(i, "const") ||
+                   t_.is_ident(i, "unsafe") || t_.is_ident(i, "extern") ||
+                   t_.is_ident(i, "dyn") || t_.is_ident(i, "impl")) {
+          ++c.pos;
+        } else if (t_.is_ident(i) || t_.is_group(i, Delimiter::None)) {
+          c.pos = t_.next_tree(i);
+          expecting_type = false;
+        } else if (t_.is_group(i)) {
+          c.pos = t_.next_tree(i);  // a tuple, array or slice type
+          return;
+        } else {
+          return;
+        }
+        continue;
+      }
+      if (path_separator_at(i, c.end)) {
+        c.pos += 2;
+        expecting_type = true;
+      } else if (t_.is_punct(i, '<')) {
+        skip_angles(c);
+      } else if (t_.is_group(i, Delimiter::Parenthesis)) {
+        c.pos = t_.next_tree(i);
+        if (!arrow_at(c.pos, c.end)) {
+          return;
+        }
+        c.pos += 2;
+        expecting_type = true;
+      } else {
+        return;
+      }
+    }
+  }
+
   // A discriminant: trees up to a `,` at depth 0. In an expression a `<` is
   // usually an operator; it opens an angle list only after `::` (a
   // turbofish), in operand position (a qualified path such as
-  // `<T as Foo>::X`) or in the type after `as`. Inside such a list every
-  // `<` and `>` counts.
+  // `<T as Foo>::X`) or in the type after `as`. Unlike `>`, a `<` is read
+  // with its spacing: `<<` is a shift only when the first `<` is joint, and
+  // `a < <T>::X` compares with a qualified path, as rustc reads them.
   TokenRange scan_expression(Cursor& c) const {
     const TokenIndex begin = c.pos;
-    std::uint32_t depth = 0;
     bool operand_position = true;
-    bool in_cast_path = false;
     while (!c.at_end()) {
       const TokenIndex i = c.pos;
       if (arrow_at(i, c.end)) {
         c.pos += 2;
         operand_position = true;
-        in_cast_path = false;
-        continue;
-      }
-      if (depth > 0) {
-        if (t_.is_punct(i, '<')) {
-          ++depth;
-        } else if (t_.is_punct(i, '>')) {
-          --depth;
-          if (depth == 0) {
-            operand_position = false;
-            in_cast_path = false;
-          }
-        }
-        c.pos = t_.next_tree(i);
         continue;
       }
       if (t_.is_punct(i, ',')) {
@@ -392,14 +471,14 @@ class Parser {
           const bool after_path_separator = i >= begin + 2 &&
                                             t_.is_punct(i - 1, ':') &&
                                             t_.is_punct(i - 2, ':');
-          ++c.pos;
-          if (after_path_separator || operand_position || in_cast_path) {
-            depth = 1;
+          if (after_path_separator || operand_position) {
+            skip_angles(c);
+            operand_position = false;
             continue;
           }
-          // A comparison or a shift; the second `<` of `<<` is part of the
-          // operator, and an operand follows.
-          if (peek_punct(c, '<')) {
+          // A comparison or a shift; an operand follows.
+          ++c.pos;
+          if (t_.joint(i) && peek_punct(c, '<')) {
             ++c.pos;
           }
           operand_position = true;
@@ -411,33 +490,27 @@ class Parser {
           continue;
         }
         operand_position = ch != '?';
-        in_cast_path = false;
         ++c.pos;
         continue;
       }
       if (t_.is_ident(i)) {
         const std::string_view word = t_.text(i);
-        if (word == "as") {
-          in_cast_path = true;
-          operand_position = false;
-        } else {
-          // A keyword such as `match` or `else` is followed by an operand;
-          // a name or a value keyword is one.
-          operand_position = is_strict_keyword(word) && word != "self" &&
-                             word != "Self" && word != "super" &&
-                             word != "crate" && word != "true" &&
-                             word != "false" && word != "_";
-          in_cast_path = in_cast_path && !operand_position;
-        }
         ++c.pos;
+        if (word == "as") {
+          skip_cast_type(c);
+          operand_position = false;
+          continue;
+        }
+        // A keyword such as `match` or `else` is followed by an operand;
+        // a name or a value keyword is one.
+        operand_position = is_strict_keyword(word) && word != "self" &&
+                           word != "Self" && word != "super" &&
+                           word != "crate" && word != "true" &&
+                           word != "false" && word != "_";
         continue;
       }
       operand_position = false;
-      in_cast_path = false;
       c.pos = t_.next_tree(i);
-    }
-    if (depth != 0) {
-      fail_expected("`>`", c);
     }
     return {begin, c.pos};
   }

@@ -294,6 +294,16 @@ TEST(ParseItem, ParsesItems) {
        "L = «< T > : : X + < U as V < u8 , u16 > > : : Y»; M = «1 < = 2»}"},
       {"enum E { A(u8) = 1, B { x: u8 } = 2, C }",
        "enum E {A(«u8») = «1»; B{x: «u8»} = «2»; C}"},
+      // `< <` is a comparison before a qualified path, not a shift.
+      {"enum E { A = a < <HashMap<u8, u16>>::X, B }",
+       "enum E {A = «a < < HashMap < u8 , u16 > > : : X»; B}"},
+      // After `as` comes a type: its `<` open generic arguments behind `&`,
+      // `*const` or `fn() ->` too.
+      {"enum E { A = x as *const Vec<u8, u16> as usize, B = x as &'a F<u8, "
+       "u16>, C = x as extern \"C\" fn(u8) -> F<u8, u16>, D = 1 }",
+       "enum E {A = «x as * const Vec < u8 , u16 > as usize»; "
+       "B = «x as & 'a F < u8 , u16 >»; "
+       "C = «x as extern \"C\" fn(u8) - > F < u8 , u16 >»; D = «1»}"},
       // `union` is a keyword only before a name.
       {"struct union { union: union }", "struct union {union: «union»}"},
       {"union union { union: u8 }", "union union {union: «u8»}"},
@@ -396,6 +406,8 @@ TEST(ParseItem, RejectsWithClearMessages) {
       {"enum E { A = , B }", "expected expression"},
       {"enum E { A = <T as Foo }", "unexpected end of input, expected `>`"},
       {"enum E { A = f::<u8, B }", "unexpected end of input, expected `>`"},
+      {"enum E { A = x as u8 < 3, B }",
+       "unexpected end of input, expected `>`"},
       {"enum E { 1 }", "expected identifier"},
       {"union U;", "expected `{`"},
       {"union U(u8);", "expected `{`"},

@@ -1,0 +1,580 @@
+// vantrelo-parse-corpus [-v] PATH...: runs the item parser over every struct,
+// enum and union definition found in real Rust sources, to catch the items
+// rustc accepts and the parser does not. A PATH is a `.rs` file or a
+// directory walked for them. Each definition is cut out of the file's token
+// trees wherever it sits (modules, function bodies, impls, macro bodies) and
+// parsed on its own; every failure is printed with its place and message.
+// A parse that succeeds is also checked to keep every token of the item, so
+// that a type or discriminant cut at the wrong comma shows up too.
+// Files the lexer rejects are listed apart: rustc lexes every file of a
+// published crate, so each is a lexer bug or an unusual file worth a look.
+// `-v` also lists the candidates that were skipped and why.
+//
+// Exit status: 0 when every candidate parsed, 1 when one failed, 2 on bad
+// usage.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "tokens/item.h"
+#include "tokens/lexer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vantrelo::tokens::Delimiter;
+using vantrelo::tokens::LexedSource;
+using vantrelo::tokens::TokenBuffer;
+using vantrelo::tokens::TokenIndex;
+using vantrelo::tokens::TokenKind;
+using vantrelo::tokens::TokenRange;
+
+struct Totals {
+  std::size_t files = 0;
+  std::size_t unreadable = 0;
+  std::size_t candidates = 0;
+  std::size_t parsed = 0;
+  std::size_t failed = 0;
+  std::map<std::string, std::size_t> skipped;  // by reason
+  std::vector<std::string> lex_failures;
+};
+
+bool read_file(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  out = std::move(buffer).str();
+  return true;
+}
+
+// 1-based line and column of a byte offset.
+std::pair<std::size_t, std::size_t> line_and_column(std::string_view source,
+                                                    std::uint32_t offset) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset && i < source.size(); ++i) {
+    if (source[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return {line, offset - line_start + 1};
+}
+
+// The source of [begin, end) on one line, whitespace runs squeezed, cut to
+// a length that keeps a failure listing readable.
+std::string excerpt(std::string_view source, std::uint32_t begin,
+                    std::uint32_t end) {
+  constexpr std::size_t kMax = 160;
+  std::string out;
+  bool space = false;
+  for (std::uint32_t i = begin; i < end && i < source.size(); ++i) {
+    const char c = source[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) {
+      out += ' ';
+      space = false;
+    }
+    out += c;
+    if (out.size() >= kMax) {
+      out += " ...";
+      break;
+    }
+  }
+  return out;
+}
+
+// A parse that succeeds can still lose or double tokens. The model's runs
+// (attributes, visibility, names, bounds, types, predicates, discriminants,
+// group delimiters) must tile the item in order, with nothing between two
+// runs but one of the separators the model leaves out (`,` `;` `:` `=`).
+struct Uncovered {
+  std::string message;
+  TokenIndex at = 0;
+  // Not a parser problem: the item uses syntax that rustc rejects, as the
+  // DSL of some macro does.
+  bool artefact = false;
+};
+
+class Coverage {
+ public:
+  explicit Coverage(const TokenBuffer& t) : t_(t) {}
+
+  void add(TokenRange range) {
+    if (!range.empty()) {
+      runs_.push_back(range);
+    }
+  }
+  void add(TokenIndex i) { add(TokenRange{i, i + 1}); }
+  void add(const std::optional<TokenIndex>& i) {
+    if (i) {
+      add(*i);
+    }
+  }
+  void add(const std::vector<vantrelo::tokens::AttributeInput>& attributes) {
+    for (const auto& a : attributes) {
+      add(a.tokens);
+    }
+  }
+  void add(const vantrelo::tokens::FieldSet& set) {
+    if (!set.group) {
+      return;
+    }
+    add(*set.group);
+    add(t_.close_of(*set.group));
+    for (const vantrelo::tokens::FieldInput& f : set.fields) {
+      add(f.attributes);
+      add(f.visibility);
+      if (f.name) {
+        add(f.name->index);
+      }
+      add(f.type);
+    }
+  }
+
+  std::optional<Uncovered> check() {
+    std::sort(runs_.begin(), runs_.end(),
+              [](TokenRange a, TokenRange b) { return a.begin < b.begin; });
+    TokenIndex pos = 0;
+    for (const TokenRange& run : runs_) {
+      if (run.begin < pos) {
+        return Uncovered{"tokens taken twice by the model", run.begin};
+      }
+      if (auto gap = check_gap(pos, run.begin)) {
+        return gap;
+      }
+      pos = run.end;
+    }
+    return check_gap(pos, t_.size());
+  }
+
+ private:
+  std::optional<Uncovered> check_gap(TokenIndex begin, TokenIndex end) const {
+    if (begin == end) {
+      return std::nullopt;
+    }
+    const bool separator = end == begin + 1 && t_.is_punct(begin) &&
+                           std::string_view(",;:=").find(t_.punct(begin)) !=
+                               std::string_view::npos;
+    if (separator) {
+      return std::nullopt;
+    }
+    return Uncovered{"tokens missing from the model", begin};
+  }
+
+  const TokenBuffer& t_;
+  std::vector<TokenRange> runs_;
+};
+
+// The open record of a group, found from its close record.
+TokenIndex open_of(const TokenBuffer& t, TokenIndex close) {
+  TokenIndex open = 0;
+  while (!(t.is_group(open) && t.close_of(open) == close)) {
+    ++open;
+  }
+  return open;
+}
+
+std::optional<Uncovered> check_coverage(
+    const TokenBuffer& t, const vantrelo::tokens::ItemInput& item) {
+  Coverage coverage(t);
+  std::optional<TokenIndex> variant_visibility;
+  coverage.add(item.attributes);
+  coverage.add(item.visibility);
+  coverage.add(item.keyword);
+  coverage.add(item.name.index);
+  const vantrelo::tokens::GenericsInput& g = item.generics;
+  coverage.add(g.open);
+  coverage.add(g.close);
+  for (const vantrelo::tokens::GenericParamInput& p : g.params) {
+    coverage.add(p.attributes);
+    coverage.add(p.const_token);
+    coverage.add(p.name);
+    coverage.add(p.colon);
+    coverage.add(p.bounds);
+    if (p.default_value) {
+      coverage.add(*p.default_value);
+    }
+    coverage.add(p.comma);
+  }
+  if (g.where_clause) {
+    coverage.add(g.where_clause->where_token);
+    for (const TokenRange& predicate : g.where_clause->predicates) {
+      coverage.add(predicate);
+    }
+  }
+  coverage.add(item.body.fields);
+  if (item.body.kind == vantrelo::tokens::BodyKind::Enum) {
+    // The variants' brace group ends the item; find its open record.
+    coverage.add(open_of(t, t.size() - 1));
+    coverage.add(t.size() - 1);
+    for (const vantrelo::tokens::VariantInput& v : item.body.variants) {
+      // The parser reads and drops a visibility here, which rustc rejects
+      // but which libc's c_enum! takes as the constants' visibility.
+      TokenIndex before = v.name.index;
+      if (before > 0 && t.kind(before - 1) == TokenKind::GroupClose) {
+        before = open_of(t, before - 1);
+      } else if (before > 0) {
+        --before;
+      }
+      if (before < v.name.index && t.is_ident(before, "pub")) {
+        coverage.add(TokenRange{before, v.name.index});
+        variant_visibility = variant_visibility.value_or(before);
+      } else if (before > 0 && before < v.name.index &&
+                 t.is_group(before, Delimiter::Parenthesis) &&
+                 t.is_ident(before - 1, "pub")) {
+        coverage.add(TokenRange{before - 1, v.name.index});
+        variant_visibility = variant_visibility.value_or(before - 1);
+      }
+      coverage.add(v.attributes);
+      coverage.add(v.name.index);
+      coverage.add(v.fields);
+      if (v.discriminant) {
+        coverage.add(*v.discriminant);
+      }
+    }
+  }
+  std::optional<Uncovered> result = coverage.check();
+  if (!result && variant_visibility) {
+    result = Uncovered{"macro syntax: visibility on a variant",
+                       *variant_visibility, true};
+  }
+  return result;
+}
+
+// One file's trees with the links the parser's buffer lacks: the open record
+// of every close record, so that siblings can be walked backwards.
+class FileScan {
+ public:
+  FileScan(const fs::path& path, std::string_view source,
+           const LexedSource& lexed, Totals& totals, bool verbose)
+      : path_(path),
+        source_(source),
+        lexed_(lexed),
+        t_(lexed.buffer()),
+        totals_(totals),
+        verbose_(verbose),
+        open_of_(t_.size(), 0) {
+    for (TokenIndex i = 0; i < t_.size(); ++i) {
+      if (t_.is_group(i)) {
+        open_of_[t_.close_of(i)] = i;
+      }
+    }
+  }
+
+  void run() {
+    for (TokenIndex i = 0; i + 1 < t_.size(); ++i) {
+      if (is_candidate_keyword(i)) {
+        ++totals_.candidates;
+        check_candidate(i);
+      }
+    }
+  }
+
+ private:
+  // `struct` or `enum` followed by a name; `union` only so, since it is an
+  // ordinary identifier everywhere else.
+  bool is_candidate_keyword(TokenIndex i) const {
+    if (!t_.is_ident(i)) {
+      return false;
+    }
+    const std::string_view word = t_.text(i);
+    return (word == "struct" || word == "enum" || word == "union") &&
+           t_.is_ident(i + 1);
+  }
+
+  // The start of the tree that ends right before record i, if i has a
+  // sibling before it.
+  std::optional<TokenIndex> previous_tree(TokenIndex i) const {
+    if (i == 0) {
+      return std::nullopt;
+    }
+    const TokenIndex before = i - 1;
+    switch (t_.kind(before)) {
+      case TokenKind::GroupOpen:
+        return std::nullopt;  // i is the first tree of its group
+      case TokenKind::GroupClose:
+        return open_of_[before];
+      default:
+        return before;
+    }
+  }
+
+  // Walks back from the keyword over a visibility and outer attributes.
+  TokenIndex item_begin(TokenIndex keyword) const {
+    TokenIndex begin = keyword;
+    std::optional<TokenIndex> p = previous_tree(begin);
+    if (p && t_.is_group(*p, Delimiter::Parenthesis)) {
+      const std::optional<TokenIndex> q = previous_tree(*p);
+      if (q && t_.is_ident(*q, "pub")) {
+        begin = *q;
+      }
+    } else if (p && t_.is_ident(*p, "pub")) {
+      begin = *p;
+    }
+    while (true) {
+      p = previous_tree(begin);
+      if (!p || !t_.is_group(*p, Delimiter::Bracket)) {
+        break;
+      }
+      const std::optional<TokenIndex> hash = previous_tree(*p);
+      if (!hash || !t_.is_punct(*hash, '#')) {
+        break;
+      }
+      begin = *hash;
+    }
+    return begin;
+  }
+
+  // Whether the tree before an item's first token lets an item start there:
+  // the start of a group, the end of a statement or item, or an inner
+  // attribute. Anything else (`struct` in a macro matcher, a keyword used
+  // in some other macro syntax) is not an item definition.
+  bool item_may_start_after(TokenIndex begin) const {
+    const std::optional<TokenIndex> p = previous_tree(begin);
+    if (!p) {
+      return true;
+    }
+    if (t_.is_punct(*p, ';') || t_.is_group(*p, Delimiter::Brace)) {
+      return true;
+    }
+    if (t_.is_group(*p, Delimiter::Bracket)) {
+      const std::optional<TokenIndex> bang = previous_tree(*p);
+      if (bang && t_.is_punct(*bang, '!')) {
+        const std::optional<TokenIndex> hash = previous_tree(*bang);
+        return hash && t_.is_punct(*hash, '#');
+      }
+    }
+    return false;
+  }
+
+  // The record after the item that starts with `keyword`, or nothing when
+  // its group ends first. Angle brackets are counted per punct with `->`
+  // skipped, as the parser does; groups are skipped whole.
+  std::optional<TokenIndex> item_end(TokenIndex keyword) const {
+    const bool is_struct = t_.is_ident(keyword, "struct");
+    bool seen_where = false;
+    bool tuple = false;
+    std::int64_t depth = 0;
+    TokenIndex i = keyword + 2;
+    while (i < t_.size() && t_.kind(i) != TokenKind::GroupClose) {
+      if (t_.is_punct(i, '-') && i + 1 < t_.size() && t_.is_punct(i + 1, '>')) {
+        i += 2;
+        continue;
+      }
+      if (t_.is_punct(i, '<')) {
+        ++depth;
+      } else if (t_.is_punct(i, '>')) {
+        --depth;
+      } else if (depth == 0) {
+        if (t_.is_ident(i, "where")) {
+          seen_where = true;
+        } else if (t_.is_group(i, Delimiter::Brace) && !tuple) {
+          return t_.next_tree(i);
+        } else if (is_struct && t_.is_punct(i, ';')) {
+          return i + 1;
+        } else if (is_struct && !seen_where &&
+                   t_.is_group(i, Delimiter::Parenthesis)) {
+          tuple = true;
+        }
+      }
+      i = t_.next_tree(i);
+    }
+    return std::nullopt;
+  }
+
+  // A `$` marks a macro_rules template; a `#` before anything but an
+  // attribute's brackets marks a quote! template. Neither is Rust yet.
+  std::string_view template_marker(TokenIndex begin, TokenIndex end) const {
+    for (TokenIndex i = begin; i < end; ++i) {
+      if (t_.is_punct(i, '$')) {
+        return "macro_rules template";
+      }
+      if (t_.is_punct(i, '#') && i + 1 < end && !t_.is_punct(i + 1, '!') &&
+          !t_.is_group(i + 1, Delimiter::Bracket)) {
+        return "quote template";
+      }
+    }
+    return {};
+  }
+
+  void skip(std::string_view reason, TokenIndex keyword) {
+    ++totals_.skipped[std::string(reason)];
+    if (verbose_) {
+      const auto [line, column] =
+          line_and_column(source_, lexed_.offsets[keyword]);
+      std::printf("skipped %s:%zu:%zu: %.*s\n", path_.c_str(), line, column,
+                  static_cast<int>(reason.size()), reason.data());
+    }
+  }
+
+  void check_candidate(TokenIndex keyword) {
+    const TokenIndex begin = item_begin(keyword);
+    if (!item_may_start_after(begin)) {
+      return skip("not in item position", keyword);
+    }
+    // `struct Flags: u32 { ... }` is bitflags! syntax, never an item.
+    if (t_.is_punct(keyword + 2, ':') && !t_.is_punct(keyword + 3, ':')) {
+      return skip("macro syntax `struct Name: Type`", keyword);
+    }
+    const std::optional<TokenIndex> end = item_end(keyword);
+    if (!end) {
+      return skip("no end before the enclosing group closes", keyword);
+    }
+    const std::string_view marker = template_marker(begin, *end);
+    if (!marker.empty()) {
+      return skip(marker, keyword);
+    }
+
+    // The item's records on their own, group links rebased.
+    const std::span<const vt_record> all = t_.records();
+    std::vector<vt_record> records(all.begin() + begin, all.begin() + *end);
+    for (vt_record& r : records) {
+      if (r.kind == VT_IN_GROUP_OPEN) {
+        r.value -= begin;
+      }
+    }
+    const TokenBuffer item(records, t_.text_buffer());
+    const auto parsed = vantrelo::tokens::parse_item(item);
+    std::string message;
+    TokenIndex at = begin;
+    if (parsed.ok()) {
+      const std::optional<Uncovered> uncovered =
+          check_coverage(item, parsed.value());
+      if (!uncovered) {
+        ++totals_.parsed;
+        return;
+      }
+      if (uncovered->artefact) {
+        return skip(uncovered->message, keyword);
+      }
+      message = uncovered->message;
+      at = begin + uncovered->at;
+    } else {
+      const auto& entry = parsed.error().entries().front();
+      message = entry.message;
+      at = begin + std::min<TokenIndex>(entry.range.begin, *end - begin - 1);
+    }
+    ++totals_.failed;
+    const auto [line, column] = line_and_column(source_, lexed_.offsets[at]);
+    const std::uint32_t text_end =
+        *end < lexed_.offsets.size()
+            ? lexed_.offsets[*end]
+            : static_cast<std::uint32_t>(source_.size());
+    std::printf("%s:%zu:%zu: %s\n    %s\n", path_.c_str(), line, column,
+                message.c_str(),
+                excerpt(source_, lexed_.offsets[begin], text_end).c_str());
+  }
+
+  const fs::path& path_;
+  std::string_view source_;
+  const LexedSource& lexed_;
+  TokenBuffer t_;
+  Totals& totals_;
+  bool verbose_;
+  std::vector<TokenIndex> open_of_;
+};
+
+void scan_file(const fs::path& path, Totals& totals, bool verbose) {
+  ++totals.files;
+  std::string source;
+  if (!read_file(path, source)) {
+    ++totals.unreadable;
+    std::printf("%s: cannot read\n", path.c_str());
+    return;
+  }
+  const auto lexed =
+      vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
+  if (!lexed.ok()) {
+    totals.lex_failures.push_back(path.string() + ": " +
+                                  lexed.error().entries().front().message);
+    return;
+  }
+  FileScan(path, source, lexed.value(), totals, verbose).run();
+}
+
+// The `.rs` files under a path, in a stable order so that two runs over the
+// same tree list failures alike.
+std::vector<fs::path> rust_files(const fs::path& root) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  if (!fs::is_directory(root, error)) {
+    files.push_back(root);
+    return files;
+  }
+  fs::recursive_directory_iterator it(
+      root, fs::directory_options::skip_permission_denied, error);
+  for (; !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (it->is_regular_file(error) && it->path().extension() == ".rs") {
+      files.push_back(it->path());
+    }
+  }
+  if (error) {
+    std::fprintf(stderr, "%s: %s\n", root.c_str(), error.message().c_str());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  std::vector<fs::path> roots;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-v") {
+      verbose = true;
+    } else {
+      roots.emplace_back(arg);
+    }
+  }
+  if (roots.empty()) {
+    std::fprintf(stderr, "usage: vantrelo-parse-corpus [-v] PATH...\n");
+    return 2;
+  }
+  Totals totals;
+  for (const fs::path& root : roots) {
+    for (const fs::path& file : rust_files(root)) {
+      scan_file(file, totals, verbose);
+    }
+  }
+
+  if (!totals.lex_failures.empty()) {
+    std::printf("\nfiles that failed to lex:\n");
+    for (const std::string& failure : totals.lex_failures) {
+      std::printf("  %s\n", failure.c_str());
+    }
+  }
+  std::size_t skipped = 0;
+  for (const auto& [reason, count] : totals.skipped) {
+    skipped += count;
+  }
+  std::printf(
+      "\nfiles: %zu (%zu failed to lex, %zu unreadable)\n"
+      "candidates: %zu: %zu parsed, %zu failed, %zu skipped\n",
+      totals.files, totals.lex_failures.size(), totals.unreadable,
+      totals.candidates, totals.parsed, totals.failed, skipped);
+  for (const auto& [reason, count] : totals.skipped) {
+    std::printf("  skipped, %s: %zu\n", reason.c_str(), count);
+  }
+  return totals.failed == 0 ? 0 : 1;
+}
