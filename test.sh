@@ -2,7 +2,9 @@
 # Runs every check of the project: formatting, the C++ core's tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, clippy, and the Rust tests
 # (generated code compiled and run against the real packages, trybuild UI
-# tests of the exact messages). Installs what it needs when it can.
+# tests of the exact messages), and the item parser over every struct, enum
+# and union in the crates cargo downloaded. Installs what it needs when it
+# can.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -45,3 +47,6 @@ cargo clippy --workspace --all-targets -- -D warnings
 
 say "Rust tests"
 cargo test --workspace
+
+say "item parser over the sources of every downloaded crate"
+"$build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
