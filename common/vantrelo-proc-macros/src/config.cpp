@@ -120,7 +120,7 @@ Expected<std::vector<CfgDisplayAttr>> parse_cfg_display_attrs(
 
 TokenStream config_display(const TokenBuffer& input) {
   const tokens::ItemInput item =
-      tokens::expect(tokens::parse_item(input), "Unable to parse input");
+      tokens::expect_item(input, "Unable to parse input");
   if (item.body.kind != tokens::BodyKind::Struct) {
     fail("ConfigDisplay derive macro only applies to structs");
   }

@@ -17,8 +17,7 @@ using tokens::TokenStream;
 
 // `to_str` and Display, printing each variant's name as written.
 TokenStream enum_display(const TokenBuffer& input) {
-  const ItemInput item =
-      tokens::expect(tokens::parse_item(input), "unable to parse input");
+  const ItemInput item = tokens::expect_item(input, "unable to parse input");
   if (item.body.kind != BodyKind::Enum) {
     fail(
         "EnumDisplay derive macro can only be applied to enums; {} is not "

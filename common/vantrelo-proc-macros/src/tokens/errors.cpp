@@ -43,6 +43,19 @@ std::string debug_string(std::string_view text) {
   return out;
 }
 
+MacroError::MacroError(std::string message, TokenRange range) {
+  entries_.push_back({std::move(message), range});
+}
+MacroError::MacroError(const MacroError&) = default;
+MacroError::MacroError(MacroError&&) noexcept = default;
+MacroError& MacroError::operator=(const MacroError&) = default;
+MacroError& MacroError::operator=(MacroError&&) noexcept = default;
+MacroError::~MacroError() = default;
+
+void MacroError::add(std::string message, TokenRange range) {
+  entries_.push_back({std::move(message), range});
+}
+
 std::string MacroError::debug_form() const {
   if (entries_.size() == 1) {
     return "Error(" + debug_string(entries_.front().message) + ")";

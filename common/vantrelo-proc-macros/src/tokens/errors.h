@@ -22,13 +22,16 @@ class MacroError {
     TokenRange range;
   };
 
-  MacroError(std::string message, TokenRange range = {}) {
-    entries_.push_back({std::move(message), range});
-  }
+  // Members out of line (errors.cpp): every file that handles an error
+  // would otherwise instantiate the vector's.
+  explicit MacroError(std::string message, TokenRange range = {});
+  MacroError(const MacroError&);
+  MacroError(MacroError&&) noexcept;
+  MacroError& operator=(const MacroError&);
+  MacroError& operator=(MacroError&&) noexcept;
+  ~MacroError();
 
-  void add(std::string message, TokenRange range = {}) {
-    entries_.push_back({std::move(message), range});
-  }
+  void add(std::string message, TokenRange range = {});
   const std::vector<Entry>& entries() const { return entries_; }
 
   // `Error("msg")` for one message, `Error(["a", "b"])` for several: the

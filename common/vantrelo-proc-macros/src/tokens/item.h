@@ -114,6 +114,15 @@ struct WhereClause {
 };
 
 struct GenericsInput {
+  // Out of line (item.cpp) so that generators, which copy the generics to
+  // edit them, do not each instantiate the copies of every nested vector.
+  GenericsInput();
+  GenericsInput(const GenericsInput&);
+  GenericsInput(GenericsInput&&) noexcept;
+  GenericsInput& operator=(const GenericsInput&);
+  GenericsInput& operator=(GenericsInput&&) noexcept;
+  ~GenericsInput();
+
   std::optional<TokenIndex> open;   // `<`
   std::optional<TokenIndex> close;  // `>`
   std::vector<GenericParamInput> params;
@@ -131,6 +140,14 @@ struct ItemBody {
 };
 
 struct ItemInput {
+  // Out of line (item.cpp), for the same reason as GenericsInput's.
+  ItemInput();
+  ItemInput(const ItemInput&);
+  ItemInput(ItemInput&&) noexcept;
+  ItemInput& operator=(const ItemInput&);
+  ItemInput& operator=(ItemInput&&) noexcept;
+  ~ItemInput();
+
   std::vector<AttributeInput> attributes;
   TokenRange visibility;
   TokenIndex keyword = 0;  // `struct`, `enum` or `union`
@@ -143,6 +160,11 @@ struct ItemInput {
 Expected<ItemInput> parse_item(const TokenBuffer& tokens);
 // One struct definition; an enum, a union or anything else is an error.
 Expected<ItemInput> parse_struct(const TokenBuffer& tokens);
+
+// parse_item, or the end of the expansion with "context: Error(...)". What
+// every derive starts with; a plain function, so that the generators do not
+// each instantiate Expected<ItemInput>.
+ItemInput expect_item(const TokenBuffer& tokens, std::string_view context);
 
 // The identifier of the first segment of a type written as a path (with or
 // without a leading `::`, with or without generic arguments); nothing for

@@ -37,6 +37,13 @@ bool is_valid_ident_text(std::string_view text) {
   return is_identifier_text(text);
 }
 
+TokenStream::TokenStream() = default;
+TokenStream::TokenStream(const TokenStream&) = default;
+TokenStream::TokenStream(TokenStream&&) noexcept = default;
+TokenStream& TokenStream::operator=(const TokenStream&) = default;
+TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
+TokenStream::~TokenStream() = default;
+
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
                        std::uint32_t value, std::string_view text) {
   records_.push_back(vt_record{kind, flag, 0, value,

@@ -18,6 +18,14 @@ enum class IntegerSuffix : std::uint8_t { None, Usize };
 
 class TokenStream {
  public:
+  // Out of line, so that each user does not instantiate the containers'.
+  TokenStream();
+  TokenStream(const TokenStream&);
+  TokenStream(TokenStream&&) noexcept;
+  TokenStream& operator=(const TokenStream&);
+  TokenStream& operator=(TokenStream&&) noexcept;
+  ~TokenStream();
+
   // An identifier from text; `r#name` makes a raw identifier. An invalid
   // text ends the expansion.
   void ident(std::string_view text);
