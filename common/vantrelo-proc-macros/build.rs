@@ -108,6 +108,10 @@ fn compile(units: &[PathBuf], include: &Path, out_dir: &Path) {
                 })
                 .to_string()
         });
+    // `CXX="ccache g++"`: the first word is the program, the rest its flags.
+    let mut words = compiler.split_whitespace();
+    let program = words.next().unwrap_or("c++").to_string();
+    let wrapper_args: Vec<String> = words.map(str::to_string).collect();
     let optimization = match env::var("OPT_LEVEL").as_deref() {
         Ok("1") => "-O1",
         Ok("2" | "3") => "-O2",
@@ -119,7 +123,8 @@ fn compile(units: &[PathBuf], include: &Path, out_dir: &Path) {
         .iter()
         .map(|unit| {
             let object = unit.with_extension("o");
-            let mut command = Command::new(&compiler);
+            let mut command = Command::new(&program);
+            command.args(&wrapper_args);
             // No -g: nobody steps through a proc macro's C++ from a user's
             // build, and debug info costs a tenth of the compile time.
             command.args([
