@@ -576,5 +576,9 @@ int main(int argc, char** argv) {
   for (const auto& [reason, count] : totals.skipped) {
     std::printf("  skipped, %s: %zu\n", reason.c_str(), count);
   }
-  return totals.failed == 0 ? 0 : 1;
+  // The summary line test runners print, for whoever reads the log.
+  const std::size_t failures = totals.failed + totals.lex_failures.size();
+  std::printf("corpus: %zu passed, %zu failed, %zu skipped\n", totals.parsed,
+              failures, skipped);
+  return failures == 0 ? 0 : 1;
 }
