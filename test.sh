@@ -42,6 +42,9 @@ cmake -S common/vantrelo-proc-macros -B "$build" "${generator[@]}" \
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+# Warnings are errors for the crate's own C++ build too.
+export CXXFLAGS="${CXXFLAGS:-} -Werror"
+
 say "clippy"
 cargo clippy --workspace --all-targets -- -D warnings
 
