@@ -202,3 +202,59 @@ fn structs_from_macro_rules_print() {
     };
     assert_eq!(printed(&value), "config: \n  name: n\n  value: 4");
 }
+
+/// Generics with every shape the renderings must carry: lifetime bounds,
+/// `?Sized`, `Fn(..) -> ..` and `for<'a>` bounds, a trailing `+`, a const
+/// parameter with a block default, and a where clause with a trailing comma.
+/// rustc checks the generated impl even though no `F` can satisfy both `Fn`
+/// and the added Display + Debug bounds; `Tricky` with a displayable `F` is
+/// printed below as `Plain`, without the `Fn` bound.
+#[derive(ConfigDisplay)]
+#[allow(dead_code)]
+pub(crate) struct Tricky<
+    'a,
+    'b: 'a,
+    T: ?Sized + fmt::Display + 'a,
+    F: Fn(u8) -> u8,
+    const N: usize = { 1 + 2 },
+> where
+    for<'c> &'c T: fmt::Display,
+    F: Clone,
+{
+    pub(crate) text: &'a T,
+    #[cfg_display(skip)]
+    _other: &'b str,
+    #[cfg_display(debug_fmt)]
+    items: [u8; N],
+    #[cfg_display(skip)]
+    _f: F,
+}
+
+/// The same shapes, minus the `Fn` bound, printed.
+#[derive(ConfigDisplay)]
+struct Plain<'a, 'b: 'a, T: ?Sized + fmt::Display + 'a, U: Clone, const N: usize = { 1 + 2 }>
+where
+    for<'c> &'c T: fmt::Display,
+    U: Copy,
+{
+    text: &'a T,
+    #[cfg_display(skip)]
+    _other: &'b str,
+    #[cfg_display(debug_fmt)]
+    items: [u8; N],
+    unit: U,
+}
+
+#[test]
+fn tricky_generics_render_into_a_working_impl() {
+    let value: Plain<'_, '_, str, u8> = Plain {
+        text: "t",
+        _other: "o",
+        items: [1, 2, 3],
+        unit: 7,
+    };
+    assert_eq!(
+        printed(&value),
+        "config: \n  text: t\n  items: [1, 2, 3]\n  unit: 7"
+    );
+}
