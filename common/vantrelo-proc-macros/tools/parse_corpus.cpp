@@ -375,7 +375,7 @@ class FileScan {
     std::int64_t depth = 0;
     TokenIndex i = keyword + 2;
     while (i < t_.size() && t_.kind(i) != TokenKind::GroupClose) {
-      if (t_.is_punct(i, '-') && i + 1 < t_.size() && t_.is_punct(i + 1, '>')) {
+      if (t_.is_arrow(i, t_.size())) {
         i += 2;
         continue;
       }

@@ -57,13 +57,9 @@ std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
     return at < end ? TokenRange{at, tokens.next_tree(at)}
                     : TokenRange{end, end};
   };
-  const auto is_path_separator = [&](TokenIndex at) {
-    return at + 1 < end && tokens.is_punct(at, ':') &&
-           tokens.is_punct(at + 1, ':');
-  };
   while (i < end) {
     NestedPath entry;
-    if (is_path_separator(i)) {
+    if (tokens.is_path_separator(i, end)) {
       entry.leading_colons = true;
       i += 2;
     }
@@ -82,7 +78,7 @@ std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
     }
     entry.segments.push_back({i, tokens.text(i)});
     ++i;
-    while (is_path_separator(i)) {
+    while (tokens.is_path_separator(i, end)) {
       i += 2;
       if (i >= end || !tokens.is_ident(i)) {
         return MacroError("expected ident", here(i));

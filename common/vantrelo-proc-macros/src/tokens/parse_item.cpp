@@ -128,14 +128,6 @@ class Parser {
   bool peek_group(const Cursor& c, Delimiter d) const {
     return !c.at_end() && t_.is_group(c.pos, d);
   }
-  // `::` is two `:` puncts, whatever their spacing.
-  bool path_separator_at(TokenIndex i, TokenIndex end) const {
-    return i + 1 < end && t_.is_punct(i, ':') && t_.is_punct(i + 1, ':');
-  }
-  // `->`: a `-` followed by `>`, never a closing angle bracket.
-  bool arrow_at(TokenIndex i, TokenIndex end) const {
-    return i + 1 < end && t_.is_punct(i, '-') && t_.is_punct(i + 1, '>');
-  }
 
   // ---- attributes -----------------------------------------------------
 
@@ -174,7 +166,7 @@ class Parser {
            t_.next_tree(c.pos) == c.end) {
       c = Cursor{c.pos + 1, t_.close_of(c.pos)};
     }
-    if (path_separator_at(c.pos, c.end)) {
+    if (t_.is_path_separator(c.pos, c.end)) {
       attribute.leading_colons = true;
       c.pos += 2;
     }
@@ -183,7 +175,7 @@ class Parser {
     }
     attribute.path.push_back({c.pos, t_.text(c.pos)});
     ++c.pos;
-    while (path_separator_at(c.pos, c.end) && c.pos + 2 < c.end &&
+    while (t_.is_path_separator(c.pos, c.end) && c.pos + 2 < c.end &&
            t_.is_ident(c.pos + 2)) {
       attribute.path.push_back({c.pos + 2, t_.text(c.pos + 2)});
       c.pos += 3;
@@ -332,7 +324,7 @@ class Parser {
       if (depth == 0 && is_stop(i, stops)) {
         break;
       }
-      if (arrow_at(i, c.end)) {
+      if (t_.is_arrow(i, c.end)) {
         c.pos += 2;
         continue;
       }
@@ -360,7 +352,7 @@ class Parser {
       if (c.at_end()) {
         fail_expected("`>`", c);
       }
-      if (arrow_at(c.pos, c.end)) {
+      if (t_.is_arrow(c.pos, c.end)) {
         c.pos += 2;
         continue;
       }
@@ -394,7 +386,7 @@ class Parser {
         } else if (t_.is_punct(i, '<')) {
           skip_angles(c);  // a qualified path
           expecting_type = false;
-        } else if (path_separator_at(i, c.end)) {
+        } else if (t_.is_path_separator(i, c.end)) {
           c.pos += 2;
         } else if (t_.is_punct(i, '!')) {
           ++c.pos;
@@ -404,7 +396,7 @@ class Parser {
           if (peek_group(c, Delimiter::Parenthesis)) {
             c.pos = t_.next_tree(c.pos);
           }
-          if (!arrow_at(c.pos, c.end)) {
+          if (!t_.is_arrow(c.pos, c.end)) {
             return;
           }
           c.pos += 2;
@@ -428,14 +420,14 @@ class Parser {
         }
         continue;
       }
-      if (path_separator_at(i, c.end)) {
+      if (t_.is_path_separator(i, c.end)) {
         c.pos += 2;
         expecting_type = true;
       } else if (t_.is_punct(i, '<')) {
         skip_angles(c);
       } else if (t_.is_group(i, Delimiter::Parenthesis)) {
         c.pos = t_.next_tree(i);
-        if (!arrow_at(c.pos, c.end)) {
+        if (!t_.is_arrow(c.pos, c.end)) {
           return;
         }
         c.pos += 2;
@@ -457,7 +449,7 @@ class Parser {
     bool operand_position = true;
     while (!c.at_end()) {
       const TokenIndex i = c.pos;
-      if (arrow_at(i, c.end)) {
+      if (t_.is_arrow(i, c.end)) {
         c.pos += 2;
         operand_position = true;
         continue;
@@ -468,9 +460,8 @@ class Parser {
       if (t_.is_punct(i)) {
         const char ch = t_.punct(i);
         if (ch == '<') {
-          const bool after_path_separator = i >= begin + 2 &&
-                                            t_.is_punct(i - 1, ':') &&
-                                            t_.is_punct(i - 2, ':');
+          const bool after_path_separator =
+              i >= begin + 2 && t_.is_path_separator(i - 2, i);
           if (after_path_separator || operand_position) {
             skip_angles(c);
             operand_position = false;
@@ -484,7 +475,7 @@ class Parser {
           operand_position = true;
           continue;
         }
-        if (path_separator_at(i, c.end)) {
+        if (t_.is_path_separator(i, c.end)) {
           c.pos += 2;
           operand_position = false;
           continue;
@@ -799,12 +790,8 @@ Expected<ItemInput> parse_struct(const TokenBuffer& tokens) {
 }
 
 std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
-  const auto is_path_separator = [&](TokenIndex i) {
-    return i + 1 < type.end && tokens.is_punct(i, ':') &&
-           tokens.is_punct(i + 1, ':');
-  };
   TokenIndex i = type.begin;
-  if (is_path_separator(i)) {
+  if (tokens.is_path_separator(i, type.end)) {
     i += 2;
   }
   if (i >= type.end || !tokens.is_ident(i) ||
@@ -816,7 +803,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
   // The rest must continue the path: `::` and a segment, generic arguments
   // with or without a turbofish, or `Fn`-style arguments and return type.
   while (i < type.end) {
-    if (is_path_separator(i)) {
+    if (tokens.is_path_separator(i, type.end)) {
       i += 2;
       if (i < type.end && tokens.is_ident(i)) {
         ++i;
@@ -826,8 +813,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
     } else if (tokens.is_punct(i, '<')) {
       std::uint32_t depth = 0;
       do {
-        if (i + 1 < type.end && tokens.is_punct(i, '-') &&
-            tokens.is_punct(i + 1, '>')) {
+        if (tokens.is_arrow(i, type.end)) {
           i += 2;
           continue;
         }
@@ -843,8 +829,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
       }
     } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
       i = tokens.next_tree(i);
-      if (i + 1 < type.end && tokens.is_punct(i, '-') &&
-          tokens.is_punct(i + 1, '>')) {
+      if (tokens.is_arrow(i, type.end)) {
         return first;
       }
     } else {

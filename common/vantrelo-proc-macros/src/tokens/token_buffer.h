@@ -98,6 +98,15 @@ class TokenBuffer {
   bool is_group(TokenIndex i, Delimiter d) const {
     return is_group(i) && delimiter(i) == d;
   }
+  // `::` at i, before `end`: two `:` puncts, whatever their spacing.
+  bool is_path_separator(TokenIndex i, TokenIndex end) const {
+    return i + 1 < end && is_punct(i, ':') && is_punct(i + 1, ':');
+  }
+  // `->` at i, before `end`: a `-` followed by `>`, which is never a closing
+  // angle bracket. Spacing says nothing reliable, so it is not looked at.
+  bool is_arrow(TokenIndex i, TokenIndex end) const {
+    return i + 1 < end && is_punct(i, '-') && is_punct(i + 1, '>');
+  }
 
   std::span<const vt_record> records() const { return records_; }
   std::string_view text_buffer() const { return text_; }
