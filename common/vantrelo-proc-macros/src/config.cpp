@@ -24,6 +24,7 @@ using tokens::Expected;
 using tokens::fail;
 using tokens::FieldInput;
 using tokens::MacroError;
+using tokens::string_literal;
 using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
@@ -34,12 +35,6 @@ using Options = std::vector<CfgDisplayAttr>;
 
 bool has(const Options& options, CfgDisplayAttr option) {
   return std::find(options.begin(), options.end(), option) != options.end();
-}
-
-TokenStream string_literal(std::string_view value) {
-  TokenStream out;
-  out.string_literal(value);
-  return out;
 }
 
 // The expression of type String that prints one field.

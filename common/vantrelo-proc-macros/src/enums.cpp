@@ -32,11 +32,10 @@ TokenStream enum_display(const TokenBuffer& input) {
           "variants; {}::{} has fields",
           {item.name.text, variant.name.text});
     }
-    TokenStream text;
-    text.string_literal(variant.name.text);
     static const Template kArm("Self::#variant => #text,");
     kArm.expand_into(arms,
-                     {{"variant", copied(variant.name.index)}, {"text", text}});
+                     {{"variant", copied(variant.name.index)},
+                      {"text", tokens::string_literal(variant.name.text)}});
   }
   static const Template kOutput(R"(
       impl #Enum { pub fn to_str(&self) -> &'static str { match self { #arms } } }

@@ -26,22 +26,14 @@ struct Owner {
 constexpr std::string_view kOutOfMemory =
     "out of memory while expanding the macro";
 
-void set_failure(vt_expansion* out, Owner* owner) {
-  out->status = VT_STATUS_FAILED;
-  out->records = nullptr;
-  out->record_count = 0;
-  out->text = owner->message.data();
-  out->text_len = owner->message.size();
-  out->owner = owner;
-}
-
-void set_static_failure(vt_expansion* out, std::string_view message) {
+// `message` lives in `owner`, or is a constant when `owner` is null.
+void set_failure(vt_expansion* out, std::string_view message, Owner* owner) {
   out->status = VT_STATUS_FAILED;
   out->records = nullptr;
   out->record_count = 0;
   out->text = message.data();
   out->text_len = message.size();
-  out->owner = nullptr;
+  out->owner = owner;
 }
 
 }  // namespace
@@ -94,20 +86,16 @@ extern "C" void vt_expand(uint32_t macro_id, const vt_record* records,
     out->owner = owner;
     return;
   } catch (tokens::ExpansionFailure& failure) {
-    if (owner != nullptr) {
-      owner->output = {};
-      owner->message = std::move(failure.message);
-      set_failure(out, owner);
-      return;
-    }
-    set_static_failure(out, kOutOfMemory);
+    // Thrown only after `owner` was allocated.
+    owner->message = std::move(failure.message);
+    set_failure(out, owner->message, owner);
   } catch (const std::bad_alloc&) {
     delete owner;
-    set_static_failure(out, kOutOfMemory);
+    set_failure(out, kOutOfMemory, nullptr);
   } catch (...) {
     delete owner;
-    set_static_failure(
-        out, "internal error: unexpected exception in the macro core");
+    set_failure(out, "internal error: unexpected exception in the macro core",
+                nullptr);
   }
 }
 

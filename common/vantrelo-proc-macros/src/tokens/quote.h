@@ -49,14 +49,16 @@ class Template {
   std::vector<Hole> holes_;
 };
 
-inline void quote_into(TokenStream& out, std::string_view template_text,
-                       std::initializer_list<Binding> bindings = {}) {
-  Template(template_text).expand_into(out, bindings);
-}
-
 inline TokenStream quote(std::string_view template_text,
                          std::initializer_list<Binding> bindings = {}) {
   return Template(template_text).expand(bindings);
+}
+
+// A stream holding one string literal made at the call site, for binding.
+inline TokenStream string_literal(std::string_view value) {
+  TokenStream out;
+  out.string_literal(value);
+  return out;
 }
 
 // A stream holding one copied input tree, for binding a name or a type.

@@ -13,20 +13,6 @@ bool is_unrawable(std::string_view text) {
          text == "crate";
 }
 
-std::string decimal(std::uint64_t value) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  std::string out;
-  while (n > 0) {
-    out += digits[--n];
-  }
-  return out;
-}
-
 }  // namespace
 
 bool is_valid_ident_text(std::string_view text) {
@@ -96,7 +82,7 @@ void TokenStream::string_literal(std::string_view value) {
 void TokenStream::integer_literal(std::uint64_t value, IntegerSuffix suffix) {
   push(VT_OUT_LITERAL,
        suffix == IntegerSuffix::Usize ? VT_LIT_INTEGER_USIZE : VT_LIT_INTEGER,
-       0, decimal(value));
+       0, std::to_string(value));
 }
 
 void TokenStream::source_literal(std::string_view source) {
