@@ -78,24 +78,14 @@ typedef struct vt_expansion {
   void* owner;
 } vt_expansion;
 
-/* Macro identifiers, in the registry's order. */
-enum {
-  VT_MACRO_ENUM_DISPLAY = 1,
-  VT_MACRO_ENUM_FROM_STR = 2,
-  VT_MACRO_ENUM_ALL = 3,
-  VT_MACRO_CUSTOM_VALUE_ENUM = 4,
-  VT_MACRO_CONFIG_DISPLAY = 5,
-  VT_MACRO_FAKE_ENCODE = 6,
-  VT_MACRO_FAKE_DECODE = 7,
-  VT_MACRO_PARTIAL_CLONE = 8,
-  VT_MACRO_MATCH_EACH_VARIANT_MACRO = 9,
-  VT_MACRO_DESERIALIZE_DEFAULT_ON_ERROR = 10,
-};
-
-/* Runs one expansion. Never throws and never aborts on any input; `out` is
- * always filled and must be released with vt_expansion_free. */
-void vt_expand(uint32_t macro_id, const vt_record* records, size_t record_count,
-               const char* text, size_t text_len, vt_expansion* out);
+/* Runs one expansion of the macro whose source name is `name`
+ * (`EnumDisplay`, `deserialize_default_on_error`) on the item's records. The
+ * core's registry is the one list of macros: an unknown name is an ordinary
+ * failure. Never throws and never aborts on any input; `out` is always
+ * filled and must be released with vt_expansion_free. */
+void vt_expand(const char* name, size_t name_len, const vt_record* records,
+               size_t record_count, const char* text, size_t text_len,
+               vt_expansion* out);
 
 void vt_expansion_free(vt_expansion* expansion);
 

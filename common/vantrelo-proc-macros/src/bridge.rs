@@ -38,7 +38,8 @@ struct Expansion {
 
 unsafe extern "C" {
     fn vt_expand(
-        macro_id: u32,
+        name: *const u8,
+        name_len: usize,
         records: *const Record,
         record_count: usize,
         text: *const u8,
@@ -61,14 +62,6 @@ const LIT_INTEGER_USIZE: u8 = 2;
 const LIT_SOURCE: u8 = 3;
 
 const STATUS_OK: u32 = 0;
-
-/// The macro ids of `src/abi.h`, in the registry's order.
-#[derive(Clone, Copy)]
-#[repr(u32)]
-pub enum Macro {
-    EnumDisplay = 1,
-    ConfigDisplay = 5,
-}
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {
@@ -253,9 +246,10 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
         .unwrap_or_default()
 }
 
-/// Runs one macro on the item and returns its output, or panics with the
-/// core's failure message.
-pub fn expand(which: Macro, item: TokenStream) -> TokenStream {
+/// Runs the macro named `name` (its source name, as in the core's registry)
+/// on the item and returns its output, or panics with the core's failure
+/// message.
+pub fn expand(name: &str, item: TokenStream) -> TokenStream {
     let input = flatten(item);
     let mut out = Expansion {
         status: 0,
@@ -269,7 +263,8 @@ pub fn expand(which: Macro, item: TokenStream) -> TokenStream {
     // call, and `out` is a valid place that the core always fills.
     unsafe {
         vt_expand(
-            which as u32,
+            name.as_ptr(),
+            name.len(),
             input.records.as_ptr(),
             input.records.len(),
             input.text.as_ptr(),

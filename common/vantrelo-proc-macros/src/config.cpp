@@ -7,7 +7,6 @@
 // Display + Debug appended to every type parameter.
 #include "config.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +22,6 @@ using tokens::copied;
 using tokens::Expected;
 using tokens::fail;
 using tokens::FieldInput;
-using tokens::MacroError;
 using tokens::string_literal;
 using tokens::Template;
 using tokens::TokenBuffer;
@@ -31,15 +29,15 @@ using tokens::TokenStream;
 
 namespace {
 
-using Options = std::vector<CfgDisplayAttr>;
+using Options = CfgDisplayAttrs;
 
-bool has(const Options& options, CfgDisplayAttr option) {
-  return std::find(options.begin(), options.end(), option) != options.end();
+bool has(Options options, CfgDisplayAttr option) {
+  return tokens::has_word(options, static_cast<unsigned>(option));
 }
 
 // The expression of type String that prints one field.
 TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
-                        const tokens::Ident& name, const Options& options) {
+                        const tokens::Ident& name, Options options) {
   std::string label = "  ";
   label += name.text;
   label += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
@@ -81,36 +79,17 @@ TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
 
 }  // namespace
 
-Expected<std::vector<CfgDisplayAttr>> parse_cfg_display_attrs(
-    const TokenBuffer& input, const FieldInput& field) {
-  const auto attribute =
-      std::find_if(field.attributes.begin(), field.attributes.end(),
-                   [](const auto& a) { return a.is("cfg_display"); });
-  Options options;
-  if (attribute == field.attributes.end()) {
-    return options;
+Expected<CfgDisplayAttrs> parse_cfg_display_attrs(const TokenBuffer& input,
+                                                  const FieldInput& field) {
+  const tokens::AttributeInput* attribute =
+      tokens::find_attribute(field.attributes, "cfg_display");
+  if (attribute == nullptr) {
+    return CfgDisplayAttrs{0};
   }
-  auto error = tokens::read_attribute_list(
-      input, *attribute,
-      [&](const tokens::NestedPath& entry) -> std::optional<MacroError> {
-        constexpr std::pair<std::string_view, CfgDisplayAttr> kWords[] = {
-            {"debug_fmt", CfgDisplayAttr::DebugFmt},
-            {"indent_nested", CfgDisplayAttr::IndentNested},
-            {"skip", CfgDisplayAttr::Skip},
-            {"path", CfgDisplayAttr::Path},
-        };
-        for (const auto& [word, option] : kWords) {
-          if (entry.is(word)) {
-            options.push_back(option);
-            return std::nullopt;
-          }
-        }
-        return MacroError("Invalid cfg_display meta");
-      });
-  if (error) {
-    return std::move(*error);
-  }
-  return options;
+  // In the order of CfgDisplayAttr.
+  return tokens::read_words(input, *attribute,
+                            {"debug_fmt", "indent_nested", "skip", "path"},
+                            "Invalid cfg_display meta");
 }
 
 TokenStream config_display(const TokenBuffer& input) {
@@ -122,11 +101,11 @@ TokenStream config_display(const TokenBuffer& input) {
 
   std::vector<std::pair<const FieldInput*, Options>> printed;
   for (const FieldInput& field : item.body.fields.fields) {
-    Options options =
+    const Options options =
         tokens::expect(parse_cfg_display_attrs(input, field),
                        "Failed to parse cfg_display field attribute");
     if (!has(options, CfgDisplayAttr::Skip)) {
-      printed.emplace_back(&field, std::move(options));
+      printed.emplace_back(&field, options);
     }
   }
   if (printed.empty()) {

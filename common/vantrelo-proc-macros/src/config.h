@@ -2,19 +2,21 @@
 // declared in generators.h.
 #pragma once
 
-#include <vector>
-
+#include "tokens/attributes.h"
 #include "tokens/errors.h"
 #include "tokens/item.h"
 
 namespace vantrelo::config {
 
-// One word of `#[cfg_display(...)]`, in the order the words are written.
+// One word of `#[cfg_display(...)]`.
 enum class CfgDisplayAttr { DebugFmt, IndentNested, Skip, Path };
+
+// The words a field's attribute names: bit CfgDisplayAttr::X for X.
+using CfgDisplayAttrs = tokens::WordSet;
 
 // The options of the field's first `cfg_display` attribute (none when it has
 // no such attribute), or the reader's error.
-tokens::Expected<std::vector<CfgDisplayAttr>> parse_cfg_display_attrs(
+tokens::Expected<CfgDisplayAttrs> parse_cfg_display_attrs(
     const tokens::TokenBuffer& input, const tokens::FieldInput& field);
 
 }  // namespace vantrelo::config

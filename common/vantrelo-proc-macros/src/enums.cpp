@@ -48,3 +48,19 @@ TokenStream enum_display(const TokenBuffer& input) {
 }
 
 }  // namespace vantrelo::enums
+
+namespace vantrelo::enums {
+
+// Not built yet: each fails until its generator lands.
+TokenStream enum_from_str(const TokenBuffer&) {
+  fail("EnumFromStr is not built yet");
+}
+TokenStream enum_all(const TokenBuffer&) { fail("EnumAll is not built yet"); }
+TokenStream custom_value_enum(const TokenBuffer&) {
+  fail("CustomValueEnum is not built yet");
+}
+TokenStream match_each_variant_macro(const TokenBuffer&) {
+  fail("MatchEachVariantMacro is not built yet");
+}
+
+}  // namespace vantrelo::enums

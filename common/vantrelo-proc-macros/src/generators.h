@@ -9,10 +9,29 @@ namespace vantrelo {
 
 namespace enums {
 tokens::TokenStream enum_display(const tokens::TokenBuffer& input);
+tokens::TokenStream enum_from_str(const tokens::TokenBuffer& input);
+tokens::TokenStream enum_all(const tokens::TokenBuffer& input);
+tokens::TokenStream custom_value_enum(const tokens::TokenBuffer& input);
+tokens::TokenStream match_each_variant_macro(const tokens::TokenBuffer& input);
 }  // namespace enums
 
 namespace config {
 tokens::TokenStream config_display(const tokens::TokenBuffer& input);
 }  // namespace config
+
+namespace encode {
+tokens::TokenStream fake_encode(const tokens::TokenBuffer& input);
+tokens::TokenStream fake_decode(const tokens::TokenBuffer& input);
+}  // namespace encode
+
+namespace partialclone {
+tokens::TokenStream partial_clone(const tokens::TokenBuffer& input);
+}  // namespace partialclone
+
+namespace serialization {
+// The attribute macro's item; the attribute's own tokens never reach it.
+tokens::TokenStream deserialize_default_on_error(
+    const tokens::TokenBuffer& input);
+}  // namespace serialization
 
 }  // namespace vantrelo

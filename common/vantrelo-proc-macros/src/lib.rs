@@ -10,7 +10,6 @@
 
 mod bridge;
 
-use bridge::Macro;
 use proc_macro::TokenStream;
 
 /// Derives an inherent `to_str(&self) -> &'static str` and
@@ -36,7 +35,25 @@ use proc_macro::TokenStream;
 /// fields"). Generic parameters are not carried into the implementations.
 #[proc_macro_derive(EnumDisplay)]
 pub fn enum_display(input: TokenStream) -> TokenStream {
-    bridge::expand(Macro::EnumDisplay, input)
+    bridge::expand("EnumDisplay", input)
+}
+
+/// Derives [`FromStr`](std::str::FromStr) for an enum of fieldless variants.
+#[proc_macro_derive(EnumFromStr)]
+pub fn enum_from_str(input: TokenStream) -> TokenStream {
+    bridge::expand("EnumFromStr", input)
+}
+
+/// Derives the associated constant `ALL` holding every variant in order.
+#[proc_macro_derive(EnumAll)]
+pub fn enum_all(input: TokenStream) -> TokenStream {
+    bridge::expand("EnumAll", input)
+}
+
+/// Derives `::clap::ValueEnum`, each variant's accepted value its name.
+#[proc_macro_derive(CustomValueEnum, attributes(value_enum))]
+pub fn custom_value_enum(input: TokenStream) -> TokenStream {
+    bridge::expand("CustomValueEnum", input)
 }
 
 /// Derives [`Display`](std::fmt::Display) for a configuration struct,
@@ -80,5 +97,39 @@ pub fn enum_display(input: TokenStream) -> TokenStream {
 /// Error(\"Invalid cfg_display meta\")" for an unknown word).
 #[proc_macro_derive(ConfigDisplay, attributes(cfg_display))]
 pub fn config_display(input: TokenStream) -> TokenStream {
-    bridge::expand(Macro::ConfigDisplay, input)
+    bridge::expand("ConfigDisplay", input)
+}
+
+/// Derives `::bincode::Encode` writing nothing.
+#[proc_macro_derive(FakeEncode)]
+pub fn fake_encode(input: TokenStream) -> TokenStream {
+    bridge::expand("FakeEncode", input)
+}
+
+/// Derives `::bincode::Decode` and `::bincode::BorrowDecode` reading nothing
+/// and returning `Self::default()`.
+#[proc_macro_derive(FakeDecode)]
+pub fn fake_decode(input: TokenStream) -> TokenStream {
+    bridge::expand("FakeDecode", input)
+}
+
+/// Derives `::vantrelo_common::frontend::PartialClone`.
+#[proc_macro_derive(PartialClone, attributes(partial_clone))]
+pub fn partial_clone(input: TokenStream) -> TokenStream {
+    bridge::expand("PartialClone", input)
+}
+
+/// Derives the declarative macro `match_each_variant!` for an enum of
+/// one-field variants.
+#[proc_macro_derive(MatchEachVariantMacro)]
+pub fn match_each_variant_macro(input: TokenStream) -> TokenStream {
+    bridge::expand("MatchEachVariantMacro", input)
+}
+
+/// Rewrites a serde-deserialized struct so that a field that fails to
+/// deserialize falls back to its default value. The attribute's own
+/// arguments are ignored.
+#[proc_macro_attribute]
+pub fn deserialize_default_on_error(_arguments: TokenStream, item: TokenStream) -> TokenStream {
+    bridge::expand("deserialize_default_on_error", item)
 }

@@ -11,10 +11,22 @@ namespace vantrelo {
 
 namespace {
 
-// The generators built so far, in the registry's order.
 constexpr RegistryEntry kRegistry[] = {
-    {VT_MACRO_ENUM_DISPLAY, "EnumDisplay", &enums::enum_display},
-    {VT_MACRO_CONFIG_DISPLAY, "ConfigDisplay", &config::config_display},
+    {MacroKind::Derive, "EnumDisplay", "", &enums::enum_display},
+    {MacroKind::Derive, "EnumFromStr", "", &enums::enum_from_str},
+    {MacroKind::Derive, "EnumAll", "", &enums::enum_all},
+    {MacroKind::Derive, "CustomValueEnum", "value_enum",
+     &enums::custom_value_enum},
+    {MacroKind::Derive, "ConfigDisplay", "cfg_display",
+     &config::config_display},
+    {MacroKind::Derive, "FakeEncode", "", &encode::fake_encode},
+    {MacroKind::Derive, "FakeDecode", "", &encode::fake_decode},
+    {MacroKind::Derive, "PartialClone", "partial_clone",
+     &partialclone::partial_clone},
+    {MacroKind::Derive, "MatchEachVariantMacro", "",
+     &enums::match_each_variant_macro},
+    {MacroKind::Attribute, "deserialize_default_on_error", "",
+     &serialization::deserialize_default_on_error},
 };
 
 // What vt_expansion::owner points at: the memory the records live in.
@@ -38,14 +50,7 @@ void set_failure(vt_expansion* out, std::string_view message, Owner* owner) {
 
 }  // namespace
 
-const RegistryEntry* find_macro(std::uint32_t id) {
-  for (const RegistryEntry& entry : kRegistry) {
-    if (entry.id == id) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
+std::span<const RegistryEntry> macro_registry() { return kRegistry; }
 
 const RegistryEntry* find_macro(std::string_view name) {
   for (const RegistryEntry& entry : kRegistry) {
@@ -58,9 +63,10 @@ const RegistryEntry* find_macro(std::string_view name) {
 
 }  // namespace vantrelo
 
-extern "C" void vt_expand(uint32_t macro_id, const vt_record* records,
-                          size_t record_count, const char* text,
-                          size_t text_len, vt_expansion* out) {
+extern "C" void vt_expand(const char* name, size_t name_len,
+                          const vt_record* records, size_t record_count,
+                          const char* text, size_t text_len,
+                          vt_expansion* out) {
   using namespace vantrelo;
   Owner* owner = nullptr;
   try {
@@ -72,10 +78,11 @@ extern "C" void vt_expand(uint32_t macro_id, const vt_record* records,
       throw tokens::ExpansionFailure{"internal error: malformed input: " +
                                      *problem};
     }
-    const RegistryEntry* entry = find_macro(macro_id);
+    const std::string_view macro_name(name, name_len);
+    const RegistryEntry* entry = find_macro(macro_name);
     if (entry == nullptr) {
-      throw tokens::ExpansionFailure{"internal error: unknown macro id " +
-                                     std::to_string(macro_id)};
+      throw tokens::ExpansionFailure{"internal error: unknown macro " +
+                                     std::string(macro_name)};
     }
     owner->output = entry->generator(input);
     out->status = VT_STATUS_OK;

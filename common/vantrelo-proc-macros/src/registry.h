@@ -1,7 +1,9 @@
-// Macro identifiers to generators, for the extern "C" entry and the tools.
+// The one table of the library's macros. The bridge names a macro by its
+// source name, so the Rust entries in lib.rs and this table cannot disagree
+// on numbers; a test checks that lib.rs declares exactly these entries.
 #pragma once
 
-#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "tokens/token_buffer.h"
@@ -11,15 +13,21 @@ namespace vantrelo {
 
 using Generator = tokens::TokenStream (*)(const tokens::TokenBuffer& input);
 
+enum class MacroKind { Derive, Attribute };
+
 struct RegistryEntry {
-  std::uint32_t id;
+  MacroKind kind;
+  // `#[derive(EnumDisplay)]`, or `#[deserialize_default_on_error]`.
   std::string_view name;
+  // The inert attribute a derive declares (`cfg_display`), or empty.
+  std::string_view helper_attribute;
   Generator generator;
 };
 
-// The entry for an ABI macro id, or nullptr.
-const RegistryEntry* find_macro(std::uint32_t id);
-// The entry for a macro's source name (`EnumDisplay`), or nullptr.
+// Every macro, in the registry's order.
+std::span<const RegistryEntry> macro_registry();
+
+// The entry for a macro's source name, or nullptr.
 const RegistryEntry* find_macro(std::string_view name);
 
 }  // namespace vantrelo

@@ -102,4 +102,38 @@ std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
 
 }  // namespace detail
 
+const AttributeInput* find_attribute(
+    const std::vector<AttributeInput>& attributes, std::string_view name) {
+  for (const AttributeInput& attribute : attributes) {
+    if (attribute.is(name)) {
+      return &attribute;
+    }
+  }
+  return nullptr;
+}
+
+Expected<WordSet> read_words(const TokenBuffer& tokens,
+                             const AttributeInput& attribute,
+                             std::initializer_list<std::string_view> words,
+                             std::string_view invalid_message) {
+  WordSet seen = 0;
+  std::optional<MacroError> error = read_attribute_list(
+      tokens, attribute,
+      [&](const NestedPath& entry) -> std::optional<MacroError> {
+        unsigned bit = 0;
+        for (const std::string_view word : words) {
+          if (entry.is(word)) {
+            seen |= WordSet{1} << bit;
+            return std::nullopt;
+          }
+          ++bit;
+        }
+        return MacroError(std::string(invalid_message));
+      });
+  if (error) {
+    return std::move(*error);
+  }
+  return seen;
+}
+
 }  // namespace vantrelo::tokens

@@ -2,6 +2,8 @@
 // shared by every helper attribute of the library.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -48,5 +50,26 @@ std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
         return (*static_cast<H*>(context))(entry);
       });
 }
+
+// The words written in one helper attribute's list, as a set: bit i stands
+// for the i-th word of the table the list was read against.
+using WordSet = std::uint32_t;
+
+constexpr bool has_word(WordSet set, unsigned word) {
+  return (set >> word & 1U) != 0;
+}
+
+// The first attribute whose path is the single identifier `name`, or nullptr.
+const AttributeInput* find_attribute(
+    const std::vector<AttributeInput>& attributes, std::string_view name);
+
+// Reads the attribute's list, each entry of which must be the single
+// identifier of one of `words` (at most 32); any other entry stops the
+// reading with MacroError(invalid_message). Entries may repeat. Returns the
+// set of the words written, or the first error.
+Expected<WordSet> read_words(const TokenBuffer& tokens,
+                             const AttributeInput& attribute,
+                             std::initializer_list<std::string_view> words,
+                             std::string_view invalid_message);
 
 }  // namespace vantrelo::tokens

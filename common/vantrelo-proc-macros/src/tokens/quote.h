@@ -49,9 +49,29 @@ class Template {
   std::vector<Hole> holes_;
 };
 
+// Lexes its text on every call: for tests and tools only. Generators keep
+// their templates in function-local constants.
 inline TokenStream quote(std::string_view template_text,
                          std::initializer_list<Binding> bindings = {}) {
   return Template(template_text).expand(bindings);
+}
+
+// A stream holding one identifier made at the call site from a text formed
+// at expansion time (`t0`, `Context`); `r#type` makes a raw identifier, and
+// an invalid text ends the expansion.
+inline TokenStream made_ident(std::string_view text) {
+  TokenStream out;
+  out.ident(text);
+  return out;
+}
+
+// A stream holding one integer literal made at the call site: `3`, or
+// `3usize` with IntegerSuffix::Usize.
+inline TokenStream integer_literal(std::uint64_t value,
+                                   IntegerSuffix suffix = IntegerSuffix::None) {
+  TokenStream out;
+  out.integer_literal(value, suffix);
+  return out;
 }
 
 // A stream holding one string literal made at the call site, for binding.

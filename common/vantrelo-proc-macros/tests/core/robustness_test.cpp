@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "abi.h"
+#include "registry.h"
 #include "support.h"
 
 namespace vantrelo {
@@ -104,10 +105,10 @@ class RandomTokens {
 // Expands with every macro the core has; true when every call returned.
 void expand_with_every_macro(const std::vector<vt_record>& records,
                              const std::string& text) {
-  for (std::uint32_t id = 1; id <= 10; ++id) {
+  for (const RegistryEntry& entry : macro_registry()) {
     vt_expansion out{};
-    vt_expand(id, records.data(), records.size(), text.data(), text.size(),
-              &out);
+    vt_expand(entry.name.data(), entry.name.size(), records.data(),
+              records.size(), text.data(), text.size(), &out);
     ASSERT_TRUE(out.status == VT_STATUS_OK || out.status == VT_STATUS_FAILED);
     if (out.status == VT_STATUS_FAILED) {
       ASSERT_GT(out.text_len, 0u);
@@ -197,7 +198,8 @@ TEST(Robustness, MalformedRecordsAreRejectedNotRead) {
   };
   for (const auto& records : cases) {
     vt_expansion out{};
-    vt_expand(VT_MACRO_ENUM_DISPLAY, records.data(), records.size(),
+    constexpr std::string_view kName = "EnumDisplay";
+    vt_expand(kName.data(), kName.size(), records.data(), records.size(),
               text.data(), text.size(), &out);
     EXPECT_EQ(out.status, VT_STATUS_FAILED);
     EXPECT_TRUE(std::string_view(out.text, out.text_len)
