@@ -136,6 +136,12 @@ class Lexer {
 
   LexedSource run() {
     check_utf8();
+    // Source text averages a few bytes per token, and token texts are
+    // (doc comments aside) slices of it.
+    const std::size_t expected_tokens = src_.size() / 4 + 16;
+    out_.records.reserve(expected_tokens);
+    out_.offsets.reserve(expected_tokens);
+    out_.text.reserve(src_.size());
     // A byte order mark is not part of the text.
     if (src_.starts_with("\xEF\xBB\xBF")) {
       pos_ = 3;

@@ -8,7 +8,6 @@
 // depth is counted per `<` and `>` punct, because the compiler hands `>>` over
 // as two puncts and its spacing says nothing reliable about them; a `-`
 // followed by `>` is always the arrow `->`.
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -23,21 +22,33 @@ namespace {
 
 // Words that are keywords in every edition, so never a name. Edition-bound
 // keywords (`async`, `dyn`, `try`, ...) are left out: a 2015 crate may use
-// them as names.
-constexpr std::string_view kStrictKeywords[] = {
-    "_",        "Self",   "as",     "break",   "const",   "continue",
-    "crate",    "else",   "enum",   "extern",  "false",   "fn",
-    "for",      "if",     "impl",   "in",      "let",     "loop",
-    "match",    "mod",    "move",   "mut",     "pub",     "ref",
-    "return",   "self",   "static", "struct",  "super",   "trait",
-    "true",     "type",   "unsafe", "use",     "where",   "while",
-    "abstract", "become", "box",    "do",      "final",   "macro",
-    "override", "priv",   "typeof", "unsized", "virtual", "yield",
+// them as names. Grouped by length, each group one string of equal-length
+// words, so a word is compared only with the few keywords of its length:
+// names are tested on every field, variant and parameter.
+constexpr std::string_view kStrictKeywordsByLength[] = {
+    "",
+    "_",
+    "asdofnifin",
+    "boxforletmodmutpubrefuse",
+    "Selfelseenumimplloopmoveprivselftruetype",
+    "breakconstcratefalsefinalmacromatchsupertraitwherewhileyield",
+    "becomeexternreturnstaticstructtypeofunsafe",
+    "unsizedvirtual",
+    "abstractcontinueoverride",
 };
 
 bool is_strict_keyword(std::string_view word) {
-  return std::find(std::begin(kStrictKeywords), std::end(kStrictKeywords),
-                   word) != std::end(kStrictKeywords);
+  const std::size_t length = word.size();
+  if (length >= std::size(kStrictKeywordsByLength)) {
+    return false;
+  }
+  const std::string_view group = kStrictKeywordsByLength[length];
+  for (std::size_t at = 0; at < group.size(); at += length) {
+    if (group.substr(at, length) == word) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The only way out of the parser on bad input; parse_item turns it back into

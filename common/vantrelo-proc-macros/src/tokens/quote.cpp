@@ -54,23 +54,32 @@ Template::Template(std::string_view text) {
   }
 }
 
+const TokenStream& Template::bound(
+    const Hole& hole, std::initializer_list<Binding> bindings) const {
+  for (const Binding& binding : bindings) {
+    if (binding.name == hole.name) {
+      return *binding.tokens;
+    }
+  }
+  fail(format_message("internal error: template names #{} unbound",
+                      {hole.name}));
+}
+
 void Template::expand_into(TokenStream& out,
                            std::initializer_list<Binding> bindings) const {
+  // The output is sized once from the template and its insertions.
+  std::size_t records = made_.records().size();
+  std::size_t text = made_.text().size();
+  for (const Hole& hole : holes_) {
+    const TokenStream& inserted = bound(hole, bindings);
+    records += inserted.records().size();
+    text += inserted.text().size();
+  }
+  out.reserve_more(records, text);
   std::uint32_t done = 0;
   for (const Hole& hole : holes_) {
-    const TokenStream* inserted = nullptr;
-    for (const Binding& binding : bindings) {
-      if (binding.name == hole.name) {
-        inserted = binding.tokens;
-        break;
-      }
-    }
-    if (inserted == nullptr) {
-      fail(format_message("internal error: template names #{} unbound",
-                          {hole.name}));
-    }
     out.append(made_, done, hole.at);
-    out.append(*inserted);
+    out.append(bound(hole, bindings));
     done = hole.at;
   }
   out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));

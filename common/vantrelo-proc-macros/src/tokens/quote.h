@@ -45,6 +45,9 @@ class Template {
     std::string name;
   };
 
+  const TokenStream& bound(const Hole& hole,
+                           std::initializer_list<Binding> bindings) const;
+
   TokenStream made_;
   std::vector<Hole> holes_;
 };

@@ -1,5 +1,7 @@
 #include "token_stream.h"
 
+#include <algorithm>
+
 #include "errors.h"
 #include "unicode_xid.h"
 
@@ -36,6 +38,16 @@ void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
                                static_cast<std::uint32_t>(text_.size()),
                                static_cast<std::uint32_t>(text.size())});
   text_ += text;
+}
+
+void TokenStream::reserve_more(std::size_t records, std::size_t text) {
+  if (records_.size() + records > records_.capacity()) {
+    records_.reserve(
+        std::max(records_.size() + records, 2 * records_.capacity()));
+  }
+  if (text_.size() + text > text_.capacity()) {
+    text_.reserve(std::max(text_.size() + text, 2 * text_.capacity()));
+  }
 }
 
 void TokenStream::ident(std::string_view text) {
@@ -103,15 +115,23 @@ void TokenStream::append(const TokenStream& other) {
 
 void TokenStream::append(const TokenStream& other, std::uint32_t begin,
                          std::uint32_t end) {
-  records_.reserve(records_.size() + (end - begin));
-  for (std::uint32_t i = begin; i < end; ++i) {
-    vt_record record = other.records_[i];
-    const std::string_view text =
-        std::string_view(other.text_)
-            .substr(record.text_start, record.text_len);
-    record.text_start = static_cast<std::uint32_t>(text_.size());
-    text_ += text;
-    records_.push_back(record);
+  if (begin >= end) {
+    return;
+  }
+  // Records are pushed with their texts in order, so the texts of a run of
+  // records are one slice of the other stream's text: copied at once, and
+  // each record's start moved by the same distance. The containers grow
+  // geometrically; reserving the exact size here would copy the whole
+  // stream on every append.
+  const std::uint32_t text_begin = other.records_[begin].text_start;
+  const std::uint32_t text_end =
+      other.records_[end - 1].text_start + other.records_[end - 1].text_len;
+  const std::uint32_t shift = static_cast<std::uint32_t>(text_.size());
+  text_.append(other.text_, text_begin, text_end - text_begin);
+  records_.insert(records_.end(), other.records_.begin() + begin,
+                  other.records_.begin() + end);
+  for (auto it = records_.end() - (end - begin); it != records_.end(); ++it) {
+    it->text_start = it->text_start - text_begin + shift;
   }
 }
 

@@ -53,6 +53,10 @@ class TokenStream {
   void open(Delimiter delimiter);
   void close(Delimiter delimiter);
 
+  // Room for `records` more records and `text` more bytes of text, growing
+  // at least geometrically so that repeated calls stay linear.
+  void reserve_more(std::size_t records, std::size_t text);
+
   bool empty() const { return records_.empty(); }
   std::span<const vt_record> records() const { return records_; }
   std::string_view text() const { return text_; }
