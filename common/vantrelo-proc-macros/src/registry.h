@@ -3,9 +3,9 @@
 // on numbers; a test checks that lib.rs declares exactly these entries.
 #pragma once
 
-#include <span>
 #include <string_view>
 
+#include "tokens/array.h"
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
@@ -25,7 +25,7 @@ struct RegistryEntry {
 };
 
 // Every macro, in the registry's order.
-std::span<const RegistryEntry> macro_registry();
+tokens::View<RegistryEntry> macro_registry();
 
 // The entry for a macro's source name, or nullptr.
 const RegistryEntry* find_macro(std::string_view name);

@@ -123,12 +123,13 @@ class Coverage {
     }
   }
   void add(TokenIndex i) { add(TokenRange{i, i + 1}); }
-  void add(const std::optional<TokenIndex>& i) {
+  void add(const vantrelo::tokens::Optional<TokenIndex>& i) {
     if (i) {
       add(*i);
     }
   }
-  void add(const std::vector<vantrelo::tokens::AttributeInput>& attributes) {
+  void add(
+      vantrelo::tokens::View<vantrelo::tokens::AttributeInput> attributes) {
     for (const auto& a : attributes) {
       add(a.tokens);
     }
@@ -451,7 +452,9 @@ class FileScan {
         r.value -= begin;
       }
     }
-    const TokenBuffer item(records, t_.text_buffer());
+    const TokenBuffer item(
+        vantrelo::tokens::View<vt_record>(records.data(), records.size()),
+        t_.text_buffer());
     const auto parsed = vantrelo::tokens::parse_item(item);
     std::string message;
     TokenIndex at = begin;
@@ -503,8 +506,9 @@ void scan_file(const fs::path& path, Totals& totals, bool verbose) {
   const auto lexed =
       vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
   if (!lexed.ok()) {
-    totals.lex_failures.push_back(path.string() + ": " +
-                                  lexed.error().entries().front().message);
+    totals.lex_failures.push_back(
+        path.string() + ": " +
+        std::string(lexed.error().entries().front().message));
     return;
   }
   FileScan(path, source, lexed.value(), totals, verbose).run();

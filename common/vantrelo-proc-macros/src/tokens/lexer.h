@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "array.h"
 #include "errors.h"
+#include "text.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -23,11 +23,11 @@ namespace vantrelo::tokens {
 enum class Spacing : std::uint8_t { Compiler, Template };
 
 struct LexedSource {
-  std::vector<vt_record> records;
-  std::string text;
+  Array<vt_record> records;
+  Text text;
   // Byte offset in the source of the token each record stands for (for a
   // close record, of its closing delimiter).
-  std::vector<std::uint32_t> offsets;
+  Array<std::uint32_t> offsets;
 
   TokenBuffer buffer() const { return TokenBuffer(records, text); }
 };

@@ -9,10 +9,7 @@
 // as two puncts and its spacing says nothing reliable about them; a `-`
 // followed by `>` is always the arrow `->`.
 #include <cstdint>
-#include <iterator>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "item.h"
 
@@ -39,7 +36,7 @@ constexpr std::string_view kStrictKeywordsByLength[] = {
 
 bool is_strict_keyword(std::string_view word) {
   const std::size_t length = word.size();
-  if (length >= std::size(kStrictKeywordsByLength)) {
+  if (length >= sizeof kStrictKeywordsByLength / sizeof(std::string_view)) {
     return false;
   }
   const std::string_view group = kStrictKeywordsByLength[length];
@@ -76,12 +73,11 @@ enum Stop : unsigned {
 
 class Parser {
  public:
-  Parser(const TokenBuffer& tokens, bool structs_only)
-      : t_(tokens), structs_only_(structs_only) {}
+  Parser(const TokenBuffer& tokens, bool structs_only, Arena& arena)
+      : t_(tokens), structs_only_(structs_only), arena_(arena) {}
 
-  ItemInput parse_item() {
+  void parse_item(ItemInput& item) {
     Cursor c{0, t_.size()};
-    ItemInput item;
     item.attributes = parse_attributes(c);
     item.visibility = parse_visibility(c);
     const BodyKind kind = parse_keyword(c);
@@ -107,25 +103,24 @@ class Parser {
     if (!c.at_end()) {
       fail_here("unexpected token after the item", c);
     }
-    return item;
   }
 
  private:
   // ---- failures -------------------------------------------------------
 
-  [[noreturn]] void fail_here(std::string message, const Cursor& c) const {
+  [[noreturn]] void fail_here(std::string_view message, const Cursor& c) const {
     const TokenRange range = c.at_end()
                                  ? TokenRange{c.end, c.end}
                                  : TokenRange{c.pos, t_.next_tree(c.pos)};
-    throw ParseFailure{MacroError(std::move(message), range)};
+    throw ParseFailure{MacroError(message, range)};
   }
 
   [[noreturn]] void fail_expected(std::string_view what,
                                   const Cursor& c) const {
-    std::string message =
-        c.at_end() ? "unexpected end of input, expected " : "expected ";
+    Text message(c.at_end() ? "unexpected end of input, expected "
+                            : "expected ");
     message += what;
-    fail_here(std::move(message), c);
+    fail_here(message, c);
   }
 
   // ---- peeking --------------------------------------------------------
@@ -142,12 +137,15 @@ class Parser {
 
   // ---- attributes -----------------------------------------------------
 
-  std::vector<AttributeInput> parse_attributes(Cursor& c) const {
-    std::vector<AttributeInput> attributes;
+  View<AttributeInput> parse_attributes(Cursor& c) const {
+    if (!peek_punct(c, '#')) {
+      return {};
+    }
+    Array<AttributeInput> attributes;
     while (peek_punct(c, '#')) {
       attributes.push_back(parse_attribute(c));
     }
-    return attributes;
+    return arena_.keep(attributes);
   }
 
   AttributeInput parse_attribute(Cursor& c) const {
@@ -184,13 +182,15 @@ class Parser {
     if (c.at_end() || !t_.is_ident(c.pos)) {
       return malformed_meta(attribute);
     }
-    attribute.path.push_back({c.pos, t_.text(c.pos)});
+    Array<Ident> path;
+    path.push_back({c.pos, t_.text(c.pos)});
     ++c.pos;
     while (t_.is_path_separator(c.pos, c.end) && c.pos + 2 < c.end &&
            t_.is_ident(c.pos + 2)) {
-      attribute.path.push_back({c.pos + 2, t_.text(c.pos + 2)});
+      path.push_back({c.pos + 2, t_.text(c.pos + 2)});
       c.pos += 3;
     }
+    attribute.path = arena_.keep(path);
     if (c.at_end()) {
       attribute.arguments = AttributeInput::Arguments::None;
     } else if (t_.is_group(c.pos) && t_.delimiter(c.pos) != Delimiter::None &&
@@ -207,7 +207,7 @@ class Parser {
 
   static void malformed_meta(AttributeInput& attribute) {
     attribute.leading_colons = false;
-    attribute.path.clear();
+    attribute.path = {};
     attribute.arguments = AttributeInput::Arguments::None;
   }
 
@@ -298,8 +298,7 @@ class Parser {
     }
     const std::string_view text = t_.text(c.pos);
     if (is_strict_keyword(text)) {
-      fail_here(
-          "expected identifier, found keyword `" + std::string(text) + "`", c);
+      fail_here(Text("expected identifier, found keyword `") + text + "`", c);
     }
     return {c.pos++, text};
   }
@@ -529,10 +528,10 @@ class Parser {
       GenericParamInput param = parse_generic_param(c);
       if (peek_punct(c, ',')) {
         param.comma = c.pos++;
-        generics.params.push_back(std::move(param));
+        generics.params.push_back(param);
         continue;
       }
-      generics.params.push_back(std::move(param));
+      generics.params.push_back(param);
       if (!peek_punct(c, '>')) {
         fail_expected("`,` or `>`", c);
       }
@@ -626,6 +625,7 @@ class Parser {
       return;
     }
     WhereClause clause;
+    Array<TokenRange> predicates;
     clause.where_token = c.pos++;
     while (!c.at_end() && !t_.is_punct(c.pos, ';') &&
            !t_.is_group(c.pos, Delimiter::Brace)) {
@@ -636,10 +636,11 @@ class Parser {
       if (peek_punct(c, ',')) {
         predicate.end = ++c.pos;
       }
-      clause.predicates.push_back(predicate);
+      predicates.push_back(predicate);
     }
+    clause.predicates = arena_.keep(predicates);
     clause.tokens = {clause.where_token, c.pos};
-    generics.where_clause = std::move(clause);
+    generics.where_clause = clause;
   }
 
   // ---- bodies -----------------------------------------------------------
@@ -708,6 +709,7 @@ class Parser {
     FieldSet set;
     set.shape = FieldShape::Named;
     set.group = group;
+    Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       FieldInput field;
@@ -719,9 +721,10 @@ class Parser {
       }
       ++c.pos;
       field.type = parse_field_type(c);
-      set.fields.push_back(std::move(field));
+      fields.push_back(field);
       expect_comma_or_end(c);
     }
+    set.fields = arena_.keep(fields);
     return set;
   }
 
@@ -729,20 +732,22 @@ class Parser {
     FieldSet set;
     set.shape = FieldShape::Unnamed;
     set.group = group;
+    Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       FieldInput field;
       field.attributes = parse_attributes(c);
       field.visibility = parse_visibility(c);
       field.type = parse_field_type(c);
-      set.fields.push_back(std::move(field));
+      fields.push_back(field);
       expect_comma_or_end(c);
     }
+    set.fields = arena_.keep(fields);
     return set;
   }
 
-  std::vector<VariantInput> parse_variants(TokenIndex group) const {
-    std::vector<VariantInput> variants;
+  View<VariantInput> parse_variants(TokenIndex group) const {
+    Array<VariantInput> variants;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       VariantInput variant;
@@ -766,21 +771,24 @@ class Parser {
         }
         variant.discriminant = expression;
       }
-      variants.push_back(std::move(variant));
+      variants.push_back(variant);
       expect_comma_or_end(c);
     }
-    return variants;
+    return arena_.keep(variants);
   }
 
   const TokenBuffer& t_;
   bool structs_only_;
+  Arena& arena_;
 };
 
 Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
   try {
-    return Parser(tokens, structs_only).parse_item();
+    ItemInput item;
+    Parser(tokens, structs_only, item.arena).parse_item(item);
+    return static_cast<ItemInput&&>(item);
   } catch (ParseFailure& failure) {
-    return std::move(failure.error);
+    return static_cast<MacroError&&>(failure.error);
   }
 }
 
@@ -800,14 +808,14 @@ Expected<ItemInput> parse_struct(const TokenBuffer& tokens) {
   return parse(tokens, true);
 }
 
-std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
+Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
   TokenIndex i = type.begin;
   if (tokens.is_path_separator(i, type.end)) {
     i += 2;
   }
   if (i >= type.end || !tokens.is_ident(i) ||
       starts_non_path_type(tokens.text(i))) {
-    return std::nullopt;
+    return {};
   }
   const Ident first{i, tokens.text(i)};
   ++i;
@@ -819,7 +827,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
       if (i < type.end && tokens.is_ident(i)) {
         ++i;
       } else if (i >= type.end || !tokens.is_punct(i, '<')) {
-        return std::nullopt;
+        return {};
       }
     } else if (tokens.is_punct(i, '<')) {
       std::uint32_t depth = 0;
@@ -836,7 +844,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         i = tokens.next_tree(i);
       } while (depth != 0 && i < type.end);
       if (depth != 0) {
-        return std::nullopt;
+        return {};
       }
     } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
       i = tokens.next_tree(i);
@@ -844,7 +852,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         return first;
       }
     } else {
-      return std::nullopt;
+      return {};
     }
   }
   return first;

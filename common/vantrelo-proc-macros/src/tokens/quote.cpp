@@ -34,8 +34,11 @@ Template::Template(std::string_view text) {
       case TokenKind::Punct:
         if (tokens.punct(i) == '#' && i + 1 < tokens.size() &&
             tokens.is_ident(i + 1)) {
-          holes_.push_back({static_cast<std::uint32_t>(made_.records().size()),
-                            std::string(tokens.text(i + 1))});
+          holes_.push_back(
+              {static_cast<std::uint32_t>(made_.records().size()),
+               static_cast<std::uint32_t>(names_.size()),
+               static_cast<std::uint32_t>(tokens.text(i + 1).size())});
+          names_ += tokens.text(i + 1);
           ++i;
         } else {
           made_.punct(tokens.punct(i), tokens.joint(i));
@@ -56,13 +59,14 @@ Template::Template(std::string_view text) {
 
 const TokenStream& Template::bound(
     const Hole& hole, std::initializer_list<Binding> bindings) const {
+  const std::string_view name =
+      names_.view().substr(hole.name_start, hole.name_len);
   for (const Binding& binding : bindings) {
-    if (binding.name == hole.name) {
+    if (binding.name == name) {
       return *binding.tokens;
     }
   }
-  fail(format_message("internal error: template names #{} unbound",
-                      {hole.name}));
+  fail(format_message("internal error: template names #{} unbound", {name}));
 }
 
 void Template::expand_into(TokenStream& out,

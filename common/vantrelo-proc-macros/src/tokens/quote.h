@@ -11,10 +11,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "array.h"
+#include "text.h"
 #include "token_stream.h"
 
 namespace vantrelo::tokens {
@@ -42,14 +42,17 @@ class Template {
  private:
   struct Hole {
     std::uint32_t at;  // the record of `made_` the insertion goes before
-    std::string name;
+    // The name's bytes in `names_`.
+    std::uint32_t name_start;
+    std::uint32_t name_len;
   };
 
   const TokenStream& bound(const Hole& hole,
                            std::initializer_list<Binding> bindings) const;
 
   TokenStream made_;
-  std::vector<Hole> holes_;
+  Array<Hole> holes_;
+  Text names_;
 };
 
 // Lexes its text on every call: for tests and tools only. Generators keep

@@ -6,12 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
 #include "../abi.h"
+#include "array.h"
+#include "text.h"
 
 namespace vantrelo::tokens {
 
@@ -47,13 +46,14 @@ struct TokenRange {
 class TokenBuffer {
  public:
   TokenBuffer() = default;
-  TokenBuffer(std::span<const vt_record> records, std::string_view text)
+  TokenBuffer(View<vt_record> records, std::string_view text)
       : records_(records), text_(text) {}
 
   // Checks that the records are well formed: known kinds, texts inside the
   // text buffer, groups properly nested with matching delimiters. The core
-  // never reads a buffer that failed this check. Returns the problem, if any.
-  std::optional<std::string> validate() const;
+  // never reads a buffer that failed this check. Returns the problem, or an
+  // empty text.
+  Text validate() const;
 
   TokenIndex size() const { return static_cast<TokenIndex>(records_.size()); }
   TokenRange all() const { return {0, size()}; }
@@ -108,11 +108,11 @@ class TokenBuffer {
     return i + 1 < end && is_punct(i, '-') && is_punct(i + 1, '>');
   }
 
-  std::span<const vt_record> records() const { return records_; }
+  View<vt_record> records() const { return records_; }
   std::string_view text_buffer() const { return text_; }
 
  private:
-  std::span<const vt_record> records_;
+  View<vt_record> records_;
   std::string_view text_;
 };
 

@@ -1,7 +1,5 @@
 #include "token_stream.h"
 
-#include <algorithm>
-
 #include "errors.h"
 #include "unicode_xid.h"
 
@@ -25,13 +23,6 @@ bool is_valid_ident_text(std::string_view text) {
   return is_identifier_text(text);
 }
 
-TokenStream::TokenStream() = default;
-TokenStream::TokenStream(const TokenStream&) = default;
-TokenStream::TokenStream(TokenStream&&) noexcept = default;
-TokenStream& TokenStream::operator=(const TokenStream&) = default;
-TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
-TokenStream::~TokenStream() = default;
-
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
                        std::uint32_t value, std::string_view text) {
   records_.push_back(vt_record{kind, flag, 0, value,
@@ -41,13 +32,8 @@ void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
 }
 
 void TokenStream::reserve_more(std::size_t records, std::size_t text) {
-  if (records_.size() + records > records_.capacity()) {
-    records_.reserve(
-        std::max(records_.size() + records, 2 * records_.capacity()));
-  }
-  if (text_.size() + text > text_.capacity()) {
-    text_.reserve(std::max(text_.size() + text, 2 * text_.capacity()));
-  }
+  records_.reserve_more(records);
+  text_.reserve_more(text);
 }
 
 void TokenStream::ident(std::string_view text) {
@@ -94,7 +80,7 @@ void TokenStream::string_literal(std::string_view value) {
 void TokenStream::integer_literal(std::uint64_t value, IntegerSuffix suffix) {
   push(VT_OUT_LITERAL,
        suffix == IntegerSuffix::Usize ? VT_LIT_INTEGER_USIZE : VT_LIT_INTEGER,
-       0, std::to_string(value));
+       0, decimal(value));
 }
 
 void TokenStream::source_literal(std::string_view source) {
@@ -126,12 +112,12 @@ void TokenStream::append(const TokenStream& other, std::uint32_t begin,
   const std::uint32_t text_begin = other.records_[begin].text_start;
   const std::uint32_t text_end =
       other.records_[end - 1].text_start + other.records_[end - 1].text_len;
-  const std::uint32_t shift = static_cast<std::uint32_t>(text_.size());
-  text_.append(other.text_, text_begin, text_end - text_begin);
-  records_.insert(records_.end(), other.records_.begin() + begin,
-                  other.records_.begin() + end);
-  for (auto it = records_.end() - (end - begin); it != records_.end(); ++it) {
-    it->text_start = it->text_start - text_begin + shift;
+  const auto shift = static_cast<std::uint32_t>(text_.size());
+  text_.append(other.text().substr(text_begin, text_end - text_begin));
+  const std::size_t first = records_.size();
+  records_.append(other.records_.data() + begin, end - begin);
+  for (std::size_t i = first; i < records_.size(); ++i) {
+    records_[i].text_start = records_[i].text_start - text_begin + shift;
   }
 }
 

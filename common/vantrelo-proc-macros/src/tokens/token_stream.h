@@ -5,11 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "array.h"
+#include "text.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -18,14 +17,6 @@ enum class IntegerSuffix : std::uint8_t { None, Usize };
 
 class TokenStream {
  public:
-  // Out of line, so that each user does not instantiate the containers'.
-  TokenStream();
-  TokenStream(const TokenStream&);
-  TokenStream(TokenStream&&) noexcept;
-  TokenStream& operator=(const TokenStream&);
-  TokenStream& operator=(TokenStream&&) noexcept;
-  ~TokenStream();
-
   // An identifier from text; `r#name` makes a raw identifier. An invalid
   // text ends the expansion.
   void ident(std::string_view text);
@@ -58,15 +49,15 @@ class TokenStream {
   void reserve_more(std::size_t records, std::size_t text);
 
   bool empty() const { return records_.empty(); }
-  std::span<const vt_record> records() const { return records_; }
+  View<vt_record> records() const { return records_; }
   std::string_view text() const { return text_; }
 
  private:
   void push(std::uint8_t kind, std::uint8_t flag, std::uint32_t value,
             std::string_view text);
 
-  std::vector<vt_record> records_;
-  std::string text_;
+  Array<vt_record> records_;
+  Text text_;
 };
 
 // True for a text that `TokenStream::ident` accepts.

@@ -71,7 +71,7 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append_utf8(Text& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -89,7 +89,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-void append_unicode_escape(std::string& out, char32_t c) {
+void append_unicode_escape(Text& out, char32_t c) {
   constexpr char kHexDigits[] = "0123456789abcdef";
   out += "\\u{";
   bool started = false;
