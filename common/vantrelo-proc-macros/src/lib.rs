@@ -100,14 +100,80 @@ pub fn config_display(input: TokenStream) -> TokenStream {
     bridge::expand("ConfigDisplay", input)
 }
 
-/// Derives `::bincode::Encode` writing nothing.
+/// Derives bincode 2's `::bincode::Encode` with an `encode` that writes
+/// nothing and always succeeds, for a type that sits inside encoded data but
+/// carries nothing worth saving (a cache, a handle). Pair it with
+/// [`FakeDecode`](derive@FakeDecode).
+///
+/// The user's crate must depend on bincode 2 (`bincode = "2"`); only its
+/// traits are named, so its `derive` feature is not needed. The item may be
+/// a struct, enum or union of any shape; its generic parameters and where
+/// clause are carried into the impl as written, and no bound is added.
+///
+/// ```
+/// use vantrelo_proc_macros::{FakeDecode, FakeEncode};
+///
+/// #[derive(Default, FakeEncode, FakeDecode)]
+/// struct Scratch {
+///     buffer: Vec<u8>,
+/// }
+///
+/// let config = bincode::config::standard();
+/// let bytes = bincode::encode_to_vec(Scratch { buffer: vec![1, 2] }, config).unwrap();
+/// assert!(bytes.is_empty());
+/// ```
+///
+/// Fails only on input that is not a struct, enum or union ("Unable to parse
+/// input: Error(...)").
 #[proc_macro_derive(FakeEncode)]
 pub fn fake_encode(input: TokenStream) -> TokenStream {
     bridge::expand("FakeEncode", input)
 }
 
-/// Derives `::bincode::Decode` and `::bincode::BorrowDecode` reading nothing
-/// and returning `Self::default()`.
+/// Derives bincode 2's `::bincode::Decode<Context>` and
+/// `::bincode::BorrowDecode<'de, Context>`, for every `Context`, with
+/// decoders that read nothing and return `Self::default()`. Pair it with
+/// [`FakeEncode`](derive@FakeEncode): a field of such a type takes no bytes
+/// and comes back as its default.
+///
+/// The user's crate must depend on bincode 2 (`bincode = "2"`; its `derive`
+/// feature is not needed), and the type must have a `default()` returning
+/// `Self`, normally through [`Default`]. The item may be a struct, enum or
+/// union. Its generic parameters and where clause are carried into both
+/// impls, which add the type parameter `Context` (and `'de` for
+/// `BorrowDecode`) but no bound: any bound `default()` needs must be written
+/// on the item. An item that declares its own `Context` or `'de` gets impls
+/// that do not compile.
+///
+/// ```
+/// use vantrelo_proc_macros::{FakeDecode, FakeEncode};
+///
+/// #[derive(Debug, PartialEq, FakeEncode, FakeDecode)]
+/// struct Cache {
+///     hits: u32,
+/// }
+///
+/// impl Default for Cache {
+///     fn default() -> Self {
+///         Cache { hits: 0 }
+///     }
+/// }
+///
+/// #[derive(Debug, PartialEq, bincode::Encode, bincode::Decode)]
+/// struct Session {
+///     id: u32,
+///     cache: Cache,
+/// }
+///
+/// let config = bincode::config::standard();
+/// let bytes = bincode::encode_to_vec(Session { id: 7, cache: Cache { hits: 99 } }, config).unwrap();
+/// assert_eq!(bytes, bincode::encode_to_vec(7u32, config).unwrap());
+/// let (back, _): (Session, usize) = bincode::decode_from_slice(&bytes, config).unwrap();
+/// assert_eq!(back, Session { id: 7, cache: Cache::default() });
+/// ```
+///
+/// Fails only on input that is not a struct, enum or union ("Unable to parse
+/// input: Error(...)").
 #[proc_macro_derive(FakeDecode)]
 pub fn fake_decode(input: TokenStream) -> TokenStream {
     bridge::expand("FakeDecode", input)
