@@ -198,6 +198,17 @@ fn option_and_vec_fields_fall_back_whole() {
     let (value, lines) = read::<Collections>("");
     assert_eq!(value, Collections::default());
     assert_eq!(lines, []);
+
+    // Without `#[serde(default)]` a missing Option is an error: serde reads
+    // a missing field as None only when it deserializes the field itself.
+    #[deserialize_default_on_error]
+    #[derive(Debug, Default, serde::Deserialize)]
+    struct BareOption {
+        #[allow(dead_code)]
+        o: Option<u8>,
+    }
+    let error = toml::from_str::<BareOption>("").unwrap_err();
+    assert!(error.to_string().contains("missing field `o`"), "{error}");
 }
 
 // A fallback function for `absent` that was compiled would name a field that
