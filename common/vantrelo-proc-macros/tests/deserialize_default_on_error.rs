@@ -216,9 +216,9 @@ fn option_and_vec_fields_fall_back_whole() {
 #[deserialize_default_on_error]
 #[derive(Debug, PartialEq, serde::Deserialize)]
 struct WithCfg {
-    #[cfg(any())]
+    #[cfg(not(test))]
     absent: u32,
-    #[cfg(all())]
+    #[cfg(test)]
     #[serde(rename = "present-value")]
     present: u32,
     r#type: String,
