@@ -1,6 +1,7 @@
 //! Shows what each macro of `vantrelo_proc_macros` generates.
 
 mod encoding;
+mod fallback;
 
 use std::path::PathBuf;
 use vantrelo_proc_macros::{ConfigDisplay, EnumDisplay};
@@ -63,4 +64,5 @@ fn main() {
     println!("config: {config}");
 
     encoding::show();
+    fallback::show();
 }

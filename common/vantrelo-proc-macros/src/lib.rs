@@ -192,9 +192,65 @@ pub fn match_each_variant_macro(input: TokenStream) -> TokenStream {
     bridge::expand("MatchEachVariantMacro", input)
 }
 
-/// Rewrites a serde-deserialized struct so that a field that fails to
-/// deserialize falls back to its default value. The attribute's own
-/// arguments are ignored.
+/// Rewrites a struct deserialized by serde so that a field whose value fails
+/// to deserialize takes the value the struct's [`Default`] gives it instead
+/// of failing the whole struct, and the error is logged at error level with
+/// `log::error!` as `error deserializing field 'name': {err}`.
+///
+/// Requires of the using crate:
+///
+/// - a `Default` implementation for the struct (each fallback builds a fresh
+///   default value and takes its field);
+/// - serde's derive written *after* this attribute, so that it sees the
+///   rewritten fields: `#[deserialize_default_on_error]` first, then
+///   `#[derive(serde::Deserialize)]`;
+/// - the `serde` and `log` packages as dependencies: the generated code
+///   names `::serde` and `::log`. Without a logger installed the errors are
+///   dropped silently.
+///
+/// ```
+/// use vantrelo_proc_macros::deserialize_default_on_error;
+///
+/// #[deserialize_default_on_error]
+/// #[derive(Debug, PartialEq, serde::Deserialize)]
+/// #[serde(default)]
+/// struct Config {
+///     port: u16,
+///     name: String,
+/// }
+///
+/// impl Default for Config {
+///     fn default() -> Self {
+///         Config { port: 8080, name: "edge".into() }
+///     }
+/// }
+///
+/// // `port` is out of range: it falls back to 8080 and the error is logged.
+/// let config: Config = toml::from_str("port = 70000\nname = \"web\"").unwrap();
+/// assert_eq!(config, Config { port: 8080, name: "web".into() });
+/// ```
+///
+/// Before the struct, each field gets a private function
+/// `__deserialize_Config_port_default_on_error` (for a raw name such as
+/// `r#type`, the bare word `type`), and the field gets
+/// `#[serde(deserialize_with = "...")]` after its own attributes; a field
+/// under `#[cfg(...)]` puts the same `cfg` on its function. The struct keeps
+/// its attributes, visibilities and doc comments.
+///
+/// A field falls back whole: one bad element of a `Vec` replaces the whole
+/// list, and an `Option` field gets no special treatment. Because every
+/// field has `deserialize_with`, serde reports a missing field as an error,
+/// `Option` fields included, unless the struct or the field has
+/// `#[serde(default)]`. A field must not carry its own `deserialize_with`,
+/// and its type must not name `Self` (the functions are free functions).
+///
+/// The struct is re-emitted with a brace body and without its where clause;
+/// a unit struct becomes `struct S {}`. Fails on anything but a struct
+/// ("macro can only be applied to struct definitions"), on generic
+/// parameters ("macro does not support structs with generic parameters") and
+/// on tuple fields ("macro does not support structs with unnamed fields").
+/// The attribute's arguments are ignored: `#[deserialize_default_on_error(x)]`
+/// expands like the bare attribute.
 #[proc_macro_attribute]
 pub fn deserialize_default_on_error(_arguments: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand("deserialize_default_on_error", item)
