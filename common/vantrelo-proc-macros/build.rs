@@ -179,11 +179,10 @@ fn compile(units: &[String], include: &Path, out_dir: &Path) {
             let mut command = Command::new(&program);
             command.args(&compiler_args);
             // No -g: nobody steps through a proc macro's C++ from a user's
-            // build, and debug info costs a tenth of the compile time. Run in
-            // OUT_DIR on relative names: the object then records no path of
-            // the build tree.
+            // build, and debug info costs a tenth of the compile time. Without
+            // it the object records the unit's file name only, not the path
+            // of the build tree.
             command
-                .current_dir(out_dir)
                 .arg("-std=c++20")
                 .arg(format!("-O{CORE_OPT_LEVEL}"))
                 .args(["-fPIC", "-Wall", "-Wextra"])
@@ -191,9 +190,9 @@ fn compile(units: &[String], include: &Path, out_dir: &Path) {
                 .arg(include)
                 .args(&user_flags)
                 .arg("-c")
-                .arg(unit)
+                .arg(out_dir.join(unit))
                 .arg("-o")
-                .arg(Path::new(unit).with_extension("o"));
+                .arg(out_dir.join(unit).with_extension("o"));
             command
         })
         .collect();
@@ -238,11 +237,10 @@ fn compile(units: &[String], include: &Path, out_dir: &Path) {
     let modifiers = if target_os == "linux" { "crsD" } else { "crs" };
     let output = Command::new(&archiver)
         .args(&archiver_args)
-        .current_dir(out_dir)
         .env("ZERO_AR_DATE", "1")
         .arg(modifiers)
-        .arg("libvantrelo_core.a")
-        .args(units.iter().map(|u| Path::new(u).with_extension("o")))
+        .arg(&library)
+        .args(units.iter().map(|u| out_dir.join(u).with_extension("o")))
         .output();
     let archiver_source = describe(&archiver_from);
     match output {

@@ -54,7 +54,7 @@ said() { grep -q -- "$1" "$work/stderr"; }
 compiles() { grep -c ' start ' "$work/log"; }
 
 q="'$work/bin dir/fake c++'"
-run CXX="$q" && check "a quoted compiler path with a space" logged '^fake c++ .*-c vantrelo_core_0.cpp'
+run CXX="$q" && check "a quoted compiler path with a space" logged '^fake c++ .*-c .*/out/vantrelo_core_0.cpp'
 run CXX="$work/bin dir/fake c++" && check "an unquoted path that names a file" logged '^fake c++ '
 run CXX="'$work/bin dir/wrapper' $q -DFROM_CXX" &&
   check "a wrapper before the compiler, and flags in CXX" logged '^fake c++ -DFROM_CXX'
@@ -68,7 +68,7 @@ run CXX="$q" CC_SHELL_ESCAPED_FLAGS=1 CXXFLAGS="-DNAME='\"a b\"'" &&
   check "shell-escaped flags on request" logged '-DNAME="a b" -c'
 run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -O1 -fPIC'
 run CXX="$q" && check "the archive of the three units, deterministic" \
-  logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o vantrelo_core_2.o$'
+  logged '^ar crsD .*/libvantrelo_core.a .*/vantrelo_core_0.o .*/vantrelo_core_1.o .*/vantrelo_core_2.o$'
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
 run CXX="$q" && check "libstdc++ linked by default" grep -qx 'cargo:rustc-link-lib=stdc++' "$work/stdout"
 check "one rerun line for the sources" test "$(grep -c rerun-if-changed "$work/stdout")" = 1
