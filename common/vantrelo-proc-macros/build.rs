@@ -212,9 +212,13 @@ fn compile(units: &[String], include: &Path, out_dir: &Path) {
                     ));
                 }
             }
-            Some(Err(e)) => errors.push_str(&format!(
-                "\nerror: cannot run `{program}`{compiler_source}: {e}"
-            )),
+            Some(Err(e)) => {
+                // Every unit started at once fails to start the same way.
+                let message = format!("\nerror: cannot run `{program}`{compiler_source}: {e}");
+                if !errors.contains(&message) {
+                    errors.push_str(&message);
+                }
+            }
             None => {}
         }
     }
