@@ -443,29 +443,72 @@ fn shell_words(text: &str) -> Result<Vec<String>, String> {
 
 /// Runs the compiles within the jobs cargo gave: the build script holds one
 /// job token itself, and takes one more from cargo's jobserver for each unit
-/// it runs beside the first. Without a jobserver the units run one by one.
+/// it runs beside the first, giving each back as soon as a unit ends.
+/// Without a jobserver it can read without blocking, the units run one by
+/// one.
 #[cfg(unix)]
 mod jobs {
     use std::collections::VecDeque;
     use std::env;
     use std::fs::{File, OpenOptions};
     use std::io::{self, Read, Write};
+    use std::os::unix::fs::OpenOptionsExt;
     use std::process::{Command, Output};
-    use std::sync::atomic::{AtomicBool, Ordering};
-    use std::sync::{mpsc, Arc};
+    use std::sync::mpsc::{self, RecvTimeoutError};
     use std::thread;
+    use std::time::Duration;
+
+    /// `O_NONBLOCK` of the host, where it is known.
+    const O_NONBLOCK: Option<i32> = if cfg!(any(target_os = "linux", target_os = "android")) {
+        if cfg!(any(target_arch = "mips", target_arch = "mips64")) {
+            Some(0x80)
+        } else if cfg!(any(target_arch = "sparc", target_arch = "sparc64")) {
+            Some(0x4000)
+        } else if cfg!(any(
+            target_arch = "x86",
+            target_arch = "x86_64",
+            target_arch = "arm",
+            target_arch = "aarch64",
+            target_arch = "riscv32",
+            target_arch = "riscv64",
+            target_arch = "powerpc",
+            target_arch = "powerpc64",
+            target_arch = "s390x",
+            target_arch = "loongarch64"
+        )) {
+            Some(0o4000)
+        } else {
+            None
+        }
+    } else if cfg!(any(
+        target_os = "macos",
+        target_os = "ios",
+        target_os = "freebsd",
+        target_os = "openbsd",
+        target_os = "netbsd",
+        target_os = "dragonfly"
+    )) {
+        Some(0x4)
+    } else {
+        None
+    };
 
     /// Cargo's jobserver: a pipe (or a named fifo) holding one byte per free
     /// job; a job is taken by reading a byte and given back by writing it.
+    /// The build script reads through a file description of its own, without
+    /// blocking, so that it never waits on the pipe while a unit that ends
+    /// could hand its token on.
     struct Jobserver {
         read: File,
         write: File,
     }
 
     impl Jobserver {
-        /// The jobserver named in `CARGO_MAKEFLAGS`: `--jobserver-auth=R,W`
-        /// (inherited descriptors, opened again through `/dev/fd`, which
-        /// fails cleanly when they are not open) or `fifo:PATH`.
+        /// The jobserver named in `CARGO_MAKEFLAGS`: `--jobserver-auth=fifo:PATH`,
+        /// or inherited descriptors `R,W`, opened again through `/proc`
+        /// (Linux only: elsewhere `/dev/fd` shares the description, whose
+        /// blocking mode is cargo's). A descriptor that is not open fails
+        /// cleanly here.
         fn from_env() -> Option<Self> {
             let flags = env::var("CARGO_MAKEFLAGS").ok()?;
             let auth = flags.split_ascii_whitespace().rev().find_map(|word| {
@@ -474,23 +517,34 @@ mod jobs {
             })?;
             let (read, write) = match auth.strip_prefix("fifo:") {
                 Some(path) => (path.to_string(), path.to_string()),
-                None => {
+                None if cfg!(any(target_os = "linux", target_os = "android")) => {
                     let (read, write) = auth.split_once(',')?;
                     let read: u32 = read.parse().ok()?;
                     let write: u32 = write.parse().ok()?;
-                    (format!("/dev/fd/{read}"), format!("/dev/fd/{write}"))
+                    (
+                        format!("/proc/self/fd/{read}"),
+                        format!("/proc/self/fd/{write}"),
+                    )
                 }
+                None => return None,
             };
             Some(Self {
-                read: File::open(read).ok()?,
+                read: OpenOptions::new()
+                    .read(true)
+                    .custom_flags(O_NONBLOCK?)
+                    .open(read)
+                    .ok()?,
                 write: OpenOptions::new().write(true).open(write).ok()?,
             })
         }
 
-        fn acquire(&self) -> Option<u8> {
+        /// A free token, if one is there now.
+        fn try_acquire(&self) -> Option<u8> {
             let mut byte = [0u8];
-            (&self.read).read_exact(&mut byte).ok()?;
-            Some(byte[0])
+            match (&self.read).read(&mut byte) {
+                Ok(1) => Some(byte[0]),
+                _ => None,
+            }
         }
 
         fn release(&self, byte: u8) {
@@ -498,11 +552,8 @@ mod jobs {
         }
     }
 
-    enum Event {
-        Token(u8),
-        TokensDone,
-        Finished(usize, io::Result<Output>),
-    }
+    /// How often a waiting unit looks for a free token.
+    const POLL: Duration = Duration::from_millis(5);
 
     /// Runs every command (output captured) and returns each one's output,
     /// in order; `None` for a command not started because an earlier one
@@ -512,97 +563,61 @@ mod jobs {
         let mut pending: VecDeque<(usize, Command)> = commands.into_iter().enumerate().collect();
         let mut results: Vec<Option<io::Result<Output>>> = (0..count).map(|_| None).collect();
         let mut held: Vec<Option<u8>> = vec![None; count];
-        let (sender, events) = mpsc::channel();
+        let (sender, finished) = mpsc::channel();
         let launch = |index: usize, mut command: Command| {
             let sender = sender.clone();
             thread::spawn(move || {
-                let _ = sender.send(Event::Finished(index, command.output()));
+                let _ = sender.send((index, command.output()));
             });
         };
+        let jobserver = Jobserver::from_env();
 
         let mut running = 0;
         if let Some((index, command)) = pending.pop_front() {
             launch(index, command);
             running += 1;
         }
-        // A helper thread waits for tokens (a blocking read) so that a unit
-        // finishing meanwhile can still hand its token on at once.
-        let jobserver = Jobserver::from_env().map(Arc::new);
-        let stop = Arc::new(AtomicBool::new(false));
-        let mut taking = false;
-        if let Some(jobserver) = jobserver.as_ref().filter(|_| !pending.is_empty()) {
-            taking = true;
-            let (jobserver, stop, sender, wanted) = (
-                jobserver.clone(),
-                stop.clone(),
-                sender.clone(),
-                pending.len(),
-            );
-            thread::spawn(move || {
-                for _ in 0..wanted {
-                    if stop.load(Ordering::SeqCst) {
+        while running > 0 {
+            if let Some(jobserver) = &jobserver {
+                while !pending.is_empty() {
+                    let Some(byte) = jobserver.try_acquire() else {
                         break;
-                    }
-                    match jobserver.acquire() {
-                        Some(byte) => {
-                            let _ = sender.send(Event::Token(byte));
-                        }
-                        None => break,
-                    }
-                }
-                let _ = sender.send(Event::TokensDone);
-            });
-        }
-
-        // Bytes written only to wake the helper from its read, and owed back.
-        let mut owed = 0;
-        while running > 0 || taking {
-            if pending.is_empty() && taking && !stop.load(Ordering::SeqCst) {
-                stop.store(true, Ordering::SeqCst);
-                if let Some(jobserver) = &jobserver {
-                    jobserver.release(b'+');
-                    owed += 1;
+                    };
+                    let (index, command) = pending.pop_front().expect("not empty");
+                    held[index] = Some(byte);
+                    launch(index, command);
+                    running += 1;
                 }
             }
-            let give_back = |byte: u8, owed: &mut usize| {
-                if *owed > 0 {
-                    *owed -= 1;
-                } else if let Some(jobserver) = &jobserver {
-                    jobserver.release(byte);
-                }
+            let waiting_for_tokens = jobserver.is_some() && !pending.is_empty();
+            let event = if waiting_for_tokens {
+                finished.recv_timeout(POLL)
+            } else {
+                finished.recv().map_err(|_| RecvTimeoutError::Disconnected)
             };
-            match events.recv().expect("the sending threads outlive the loop") {
-                Event::Token(byte) => match pending.pop_front() {
-                    Some((index, command)) => {
-                        held[index] = Some(byte);
-                        launch(index, command);
-                        running += 1;
-                    }
-                    None => give_back(byte, &mut owed),
-                },
-                Event::TokensDone => taking = false,
-                Event::Finished(index, output) => {
-                    running -= 1;
-                    if !output.as_ref().is_ok_and(|o| o.status.success()) {
-                        pending.clear();
-                    }
-                    results[index] = Some(output);
-                    match (pending.pop_front(), held[index]) {
-                        (Some((next, command)), token) => {
-                            held[next] = token;
-                            launch(next, command);
-                            running += 1;
-                        }
-                        (None, Some(byte)) => give_back(byte, &mut owed),
-                        (None, None) => {}
+            let (index, output) = match event {
+                Ok(event) => event,
+                Err(RecvTimeoutError::Timeout) => continue,
+                Err(RecvTimeoutError::Disconnected) => unreachable!("a sender is kept"),
+            };
+            running -= 1;
+            if !output.as_ref().is_ok_and(|o| o.status.success()) {
+                pending.clear();
+            }
+            results[index] = Some(output);
+            // The unit's token, or the script's own, passes to the next unit.
+            match (pending.pop_front(), held[index]) {
+                (Some((next, command)), token) => {
+                    held[next] = token;
+                    launch(next, command);
+                    running += 1;
+                }
+                (None, Some(byte)) => {
+                    if let Some(jobserver) = &jobserver {
+                        jobserver.release(byte);
                     }
                 }
-            }
-        }
-        // The helper stopped on its own before reading the wake-up byte.
-        if let Some(jobserver) = &jobserver {
-            for _ in 0..owed {
-                jobserver.acquire();
+                (None, None) => {}
             }
         }
         results
