@@ -58,16 +58,19 @@ fn collect(dir: &Path, relative: &Path, sources: &mut Vec<PathBuf>) {
     }
 }
 
-/// Splits the sources into `parts` translation units of similar size (by
-/// bytes, largest first, ties by path, so the split follows the sources
-/// only) and writes each unit unless it is already there with the same text,
-/// so that an unchanged build stays fresh. A unit includes its files by
-/// paths relative to `src/`, found through the include directory.
+/// Splits the sources into `parts` translation units of similar size (in
+/// lines, which a checkout with CRLF line ends does not change; largest
+/// first, ties by path, so the split follows the sources only) and writes
+/// each unit unless it is already there with the same text, so that an
+/// unchanged build stays fresh. A unit includes its files by paths relative
+/// to `src/`, found through the include directory.
 fn write_units(src: &Path, sources: &[PathBuf], parts: usize, out_dir: &Path) -> Vec<String> {
-    let mut by_size: Vec<(u64, &PathBuf)> = sources
-        .iter()
-        .map(|s| (fs::metadata(src.join(s)).map_or(0, |m| m.len()), s))
-        .collect();
+    let lines = |source: &PathBuf| {
+        let text = fs::read(src.join(source))
+            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", source.display())));
+        text.iter().filter(|&&b| b == b'\n').count() as u64
+    };
+    let mut by_size: Vec<(u64, &PathBuf)> = sources.iter().map(|s| (lines(s), s)).collect();
     by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
     let mut units = vec![(0u64, String::new()); parts];
     for (size, source) in by_size {
