@@ -2,8 +2,12 @@
 //!
 //! This crate is only the registry: each macro below forwards its item,
 //! unchanged, to the core through `bridge` and returns the core's output.
-//! It has no dependencies besides the compiler's `proc_macro`, so it adds
-//! almost nothing to a user's build time.
+//! Building it needs a C++20 compiler (GCC 11+, clang 14+ or MSVC). On Unix
+//! hosts it has no dependencies besides the compiler's `proc_macro`: its
+//! build script runs the C++ compiler itself, so it adds little to a user's
+//! build time. On other hosts the `cc` crate, a build-dependency for those
+//! hosts only, drives the toolchain; it appears in every user's
+//! `Cargo.lock`, but is downloaded and compiled only there.
 //!
 //! Every failure is reported as the macro's panic message, which rustc shows
 //! under the failed derive as `help: message: ...`.
