@@ -85,6 +85,9 @@ proc-macro = true
 cc = "1.2"
 [workspace]
 EOF
+# The doctests need the crate's registry dev-dependencies (not path ones).
+awk '/^\[dev-dependencies\]/ { on = 1; print; next } /^\[/ { on = 0 } on && !/path *=/' \
+  "$crate/Cargo.toml" >>"$one_unit/Cargo.toml"
 cp Cargo.lock "$one_unit/"
 cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
 units=("$one_unit"/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp)
