@@ -1,5 +1,8 @@
 //! Shows what each macro of `vantrelo_proc_macros` generates.
 
+mod encoding;
+mod fallback;
+
 use std::path::PathBuf;
 use vantrelo_proc_macros::{ConfigDisplay, EnumDisplay};
 
@@ -59,4 +62,7 @@ fn main() {
     };
     println!("\nConfigDisplay:");
     println!("config: {config}");
+
+    encoding::show();
+    fallback::show();
 }

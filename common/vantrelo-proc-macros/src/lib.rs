@@ -2,8 +2,12 @@
 //!
 //! This crate is only the registry: each macro below forwards its item,
 //! unchanged, to the core through `bridge` and returns the core's output.
-//! It has no dependencies besides the compiler's `proc_macro`, so it adds
-//! almost nothing to a user's build time.
+//! Building it needs a C++20 compiler (GCC 11+, clang 14+ or MSVC). On Unix
+//! hosts it has no dependencies besides the compiler's `proc_macro`: its
+//! build script runs the C++ compiler itself, so it adds little to a user's
+//! build time. On other hosts the `cc` crate, a build-dependency for those
+//! hosts only, drives the toolchain; it appears in every user's
+//! `Cargo.lock`, but is downloaded and compiled only there.
 //!
 //! Every failure is reported as the macro's panic message, which rustc shows
 //! under the failed derive as `help: message: ...`.
@@ -100,14 +104,80 @@ pub fn config_display(input: TokenStream) -> TokenStream {
     bridge::expand("ConfigDisplay", input)
 }
 
-/// Derives `::bincode::Encode` writing nothing.
+/// Derives bincode 2's `::bincode::Encode` with an `encode` that writes
+/// nothing and always succeeds, for a type that sits inside encoded data but
+/// carries nothing worth saving (a cache, a handle). Pair it with
+/// [`FakeDecode`](derive@FakeDecode).
+///
+/// The user's crate must depend on bincode 2 (`bincode = "2"`); only its
+/// traits are named, so its `derive` feature is not needed. The item may be
+/// a struct, enum or union of any shape; its generic parameters and where
+/// clause are carried into the impl as written, and no bound is added.
+///
+/// ```
+/// use vantrelo_proc_macros::{FakeDecode, FakeEncode};
+///
+/// #[derive(Default, FakeEncode, FakeDecode)]
+/// struct Scratch {
+///     buffer: Vec<u8>,
+/// }
+///
+/// let config = bincode::config::standard();
+/// let bytes = bincode::encode_to_vec(Scratch { buffer: vec![1, 2] }, config).unwrap();
+/// assert!(bytes.is_empty());
+/// ```
+///
+/// Fails only on input that is not a struct, enum or union ("Unable to parse
+/// input: Error(...)").
 #[proc_macro_derive(FakeEncode)]
 pub fn fake_encode(input: TokenStream) -> TokenStream {
     bridge::expand("FakeEncode", input)
 }
 
-/// Derives `::bincode::Decode` and `::bincode::BorrowDecode` reading nothing
-/// and returning `Self::default()`.
+/// Derives bincode 2's `::bincode::Decode<Context>` and
+/// `::bincode::BorrowDecode<'de, Context>`, for every `Context`, with
+/// decoders that read nothing and return `Self::default()`. Pair it with
+/// [`FakeEncode`](derive@FakeEncode): a field of such a type takes no bytes
+/// and comes back as its default.
+///
+/// The user's crate must depend on bincode 2 (`bincode = "2"`; its `derive`
+/// feature is not needed), and the type must have a `default()` returning
+/// `Self`, normally through [`Default`]. The item may be a struct, enum or
+/// union. Its generic parameters and where clause are carried into both
+/// impls, which add the type parameter `Context` (and `'de` for
+/// `BorrowDecode`) but no bound: any bound `default()` needs must be written
+/// on the item. An item that declares its own `Context` or `'de` gets impls
+/// that do not compile.
+///
+/// ```
+/// use vantrelo_proc_macros::{FakeDecode, FakeEncode};
+///
+/// #[derive(Debug, PartialEq, FakeEncode, FakeDecode)]
+/// struct Cache {
+///     hits: u32,
+/// }
+///
+/// impl Default for Cache {
+///     fn default() -> Self {
+///         Cache { hits: 0 }
+///     }
+/// }
+///
+/// #[derive(Debug, PartialEq, bincode::Encode, bincode::Decode)]
+/// struct Session {
+///     id: u32,
+///     cache: Cache,
+/// }
+///
+/// let config = bincode::config::standard();
+/// let bytes = bincode::encode_to_vec(Session { id: 7, cache: Cache { hits: 99 } }, config).unwrap();
+/// assert_eq!(bytes, bincode::encode_to_vec(7u32, config).unwrap());
+/// let (back, _): (Session, usize) = bincode::decode_from_slice(&bytes, config).unwrap();
+/// assert_eq!(back, Session { id: 7, cache: Cache::default() });
+/// ```
+///
+/// Fails only on input that is not a struct, enum or union ("Unable to parse
+/// input: Error(...)").
 #[proc_macro_derive(FakeDecode)]
 pub fn fake_decode(input: TokenStream) -> TokenStream {
     bridge::expand("FakeDecode", input)
@@ -126,9 +196,65 @@ pub fn match_each_variant_macro(input: TokenStream) -> TokenStream {
     bridge::expand("MatchEachVariantMacro", input)
 }
 
-/// Rewrites a serde-deserialized struct so that a field that fails to
-/// deserialize falls back to its default value. The attribute's own
-/// arguments are ignored.
+/// Rewrites a struct deserialized by serde so that a field whose value fails
+/// to deserialize takes the value the struct's [`Default`] gives it instead
+/// of failing the whole struct, and the error is logged at error level with
+/// `log::error!` as `error deserializing field 'name': {err}`.
+///
+/// Requires of the using crate:
+///
+/// - a `Default` implementation for the struct (each fallback builds a fresh
+///   default value and takes its field);
+/// - serde's derive written *after* this attribute, so that it sees the
+///   rewritten fields: `#[deserialize_default_on_error]` first, then
+///   `#[derive(serde::Deserialize)]`;
+/// - the `serde` and `log` packages as dependencies: the generated code
+///   names `::serde` and `::log`. Without a logger installed the errors are
+///   dropped silently.
+///
+/// ```
+/// use vantrelo_proc_macros::deserialize_default_on_error;
+///
+/// #[deserialize_default_on_error]
+/// #[derive(Debug, PartialEq, serde::Deserialize)]
+/// #[serde(default)]
+/// struct Config {
+///     port: u16,
+///     name: String,
+/// }
+///
+/// impl Default for Config {
+///     fn default() -> Self {
+///         Config { port: 8080, name: "edge".into() }
+///     }
+/// }
+///
+/// // `port` is out of range: it falls back to 8080 and the error is logged.
+/// let config: Config = toml::from_str("port = 70000\nname = \"web\"").unwrap();
+/// assert_eq!(config, Config { port: 8080, name: "web".into() });
+/// ```
+///
+/// Before the struct, each field gets a private function
+/// `__deserialize_Config_port_default_on_error` (for a raw name such as
+/// `r#type`, the bare word `type`), and the field gets
+/// `#[serde(deserialize_with = "...")]` after its own attributes; a field
+/// under `#[cfg(...)]` puts the same `cfg` on its function. The struct keeps
+/// its attributes, visibilities and doc comments.
+///
+/// A field falls back whole: one bad element of a `Vec` replaces the whole
+/// list, and an `Option` field gets no special treatment. Because every
+/// field has `deserialize_with`, serde reports a missing field as an error,
+/// `Option` fields included, unless the struct or the field has
+/// `#[serde(default)]`. A field must not carry its own `deserialize_with`,
+/// and its type must not name `Self` (the functions are free functions).
+///
+/// The struct is re-emitted with a brace body and without its where clause;
+/// a unit struct becomes `struct S {}`. Fails on anything but a struct
+/// ("macro can only be applied to struct definitions"), on generic
+/// parameters ("macro does not support structs with generic parameters") and
+/// on tuple fields ("macro does not support structs with unnamed fields").
+/// The attribute's arguments are ignored: `#[deserialize_default_on_error(x)]`
+/// expands like the bare attribute.
 #[proc_macro_attribute]
 pub fn deserialize_default_on_error(_arguments: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand("deserialize_default_on_error", item)

@@ -181,8 +181,7 @@ fn generic_structs_print_with_bounded_parameters() {
 }
 
 /// Items built by macro_rules carry invisible groups around fragments; the
-/// generics they hold must still render. A `$ty` fragment is not a path
-/// type, so only the `Option` written in the macro counts as optional.
+/// generics they hold must still render.
 macro_rules! config_struct {
     ($vis:vis $name:ident<$l:lifetime, $t:ident> { $field:ident: $ty:ty, $other:ident }) => {
         #[derive(ConfigDisplay)]
@@ -201,6 +200,32 @@ fn structs_from_macro_rules_print() {
         value: Some(4),
     };
     assert_eq!(printed(&value), "config: \n  name: n\n  value: 4");
+}
+
+/// A `$t:ty` fragment reaches the derive wrapped in an invisible group; an
+/// `Option<...>` inside it is still printed as an optional value (a plain
+/// `Option<String>` field would not compile: `Option` has no `Display`).
+macro_rules! config_with_types {
+    ($name:ident { $($field:ident: $t:ty),* }) => {
+        #[derive(ConfigDisplay)]
+        struct $name {
+            $($field: $t,)*
+        }
+    };
+}
+config_with_types!(Typed { proxy: Option<String>, port: u16, retries: Option<u8> });
+
+#[test]
+fn option_types_from_macro_rules_fragments_print_as_options() {
+    let value = Typed {
+        proxy: None,
+        port: 80,
+        retries: Some(3),
+    };
+    assert_eq!(
+        printed(&value),
+        "config: \n  proxy: <None>\n  port: 80\n  retries: 3"
+    );
 }
 
 /// Generics with every shape the renderings must carry: lifetime bounds,

@@ -809,6 +809,13 @@ Expected<ItemInput> parse_struct(const TokenBuffer& tokens) {
 }
 
 Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
+  // A type passed through a `macro_rules` fragment (`$t:ty`) arrives wrapped
+  // in invisible groups; the type as written is inside them.
+  while (type.begin < type.end &&
+         tokens.is_group(type.begin, Delimiter::None) &&
+         tokens.next_tree(type.begin) == type.end) {
+    type = tokens.inside(type.begin);
+  }
   TokenIndex i = type.begin;
   if (tokens.is_path_separator(i, type.end)) {
     i += 2;

@@ -487,7 +487,10 @@ TEST(ParseItem, LeadingIdentOfAPathType) {
       {"fn(u8) -> u8", ""},
       {"Foo + Send", ""},
       {"_", ""},
-      {"$(Option<u8>)", ""},
+      {"$(Option<u8>)", "Option"},
+      {"$($(::std::option::Option<u8>))", "std"},
+      {"$(&Option<u8>)", ""},
+      {"$(Option<u8>)::Assoc", ""},
       {"Option<$(u8)>", "Option"},
   };
   for (const Case& c : cases) {
