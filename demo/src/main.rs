@@ -1,6 +1,7 @@
 //! Shows what each macro of `vantrelo_proc_macros` generates.
 
 use std::path::PathBuf;
+use vantrelo_common::frontend::PartialClone;
 use vantrelo_proc_macros::{ConfigDisplay, EnumDisplay};
 
 /// A log level, printed by the name of its variant.
@@ -36,6 +37,25 @@ struct ServerConfig {
     api_token: String,
 }
 
+/// A worker's scratch space: its buffer starts empty in a copy.
+#[derive(Debug, PartialClone)]
+struct Scratch {
+    label: String,
+    #[partial_clone(default)]
+    buffer: Vec<u8>,
+}
+
+/// A job; a copy keeps what it is and drops how far it got.
+#[derive(Debug, PartialClone)]
+enum Job {
+    Idle,
+    Running(
+        String,
+        #[partial_clone(default)] u32,
+        #[partial_clone(partial)] Scratch,
+    ),
+}
+
 fn main() {
     println!("EnumDisplay:");
     for level in [Level::Trace, Level::Info, Level::Warn, Level::r#Error] {
@@ -59,4 +79,20 @@ fn main() {
     };
     println!("\nConfigDisplay:");
     println!("config: {config}");
+
+    let job = Job::Running(
+        "index".into(),
+        80,
+        Scratch {
+            label: "tmp".into(),
+            buffer: vec![1, 2, 3],
+        },
+    );
+    println!("\nPartialClone:");
+    println!("  job                 = {job:?}");
+    println!("  job.partial_clone() = {:?}", job.partial_clone());
+    println!(
+        "  Job::Idle.partial_clone() = {:?}",
+        Job::Idle.partial_clone()
+    );
 }
