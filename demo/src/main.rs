@@ -56,6 +56,19 @@ enum Job {
     ),
 }
 
+impl Job {
+    fn describe(&self) -> String {
+        match self {
+            Job::Idle => "idle".into(),
+            Job::Running(name, progress, scratch) => format!(
+                "{name} at {progress}%, scratch {:?} holding {} bytes",
+                scratch.label,
+                scratch.buffer.len()
+            ),
+        }
+    }
+}
+
 fn main() {
     println!("EnumDisplay:");
     for level in [Level::Trace, Level::Info, Level::Warn, Level::r#Error] {
@@ -89,10 +102,11 @@ fn main() {
         },
     );
     println!("\nPartialClone:");
-    println!("  job                 = {job:?}");
-    println!("  job.partial_clone() = {:?}", job.partial_clone());
+    println!("  job:                 {}", job.describe());
+    println!("  job.partial_clone(): {}", job.partial_clone().describe());
     println!(
-        "  Job::Idle.partial_clone() = {:?}",
+        "  {:?}.partial_clone() = {:?}",
+        Job::Idle,
         Job::Idle.partial_clone()
     );
 }
