@@ -4,6 +4,7 @@ mod encoding;
 mod fallback;
 
 use std::path::PathBuf;
+use vantrelo_common::frontend::PartialClone;
 use vantrelo_proc_macros::{ConfigDisplay, EnumDisplay};
 
 /// A log level, printed by the name of its variant.
@@ -39,6 +40,38 @@ struct ServerConfig {
     api_token: String,
 }
 
+/// A worker's scratch space: its buffer starts empty in a copy.
+#[derive(Debug, PartialClone)]
+struct Scratch {
+    label: String,
+    #[partial_clone(default)]
+    buffer: Vec<u8>,
+}
+
+/// A job; a copy keeps what it is and drops how far it got.
+#[derive(Debug, PartialClone)]
+enum Job {
+    Idle,
+    Running(
+        String,
+        #[partial_clone(default)] u32,
+        #[partial_clone(partial)] Scratch,
+    ),
+}
+
+impl Job {
+    fn describe(&self) -> String {
+        match self {
+            Job::Idle => "idle".into(),
+            Job::Running(name, progress, scratch) => format!(
+                "{name} at {progress}%, scratch {:?} holding {} bytes",
+                scratch.label,
+                scratch.buffer.len()
+            ),
+        }
+    }
+}
+
 fn main() {
     println!("EnumDisplay:");
     for level in [Level::Trace, Level::Info, Level::Warn, Level::r#Error] {
@@ -65,4 +98,20 @@ fn main() {
 
     encoding::show();
     fallback::show();
+    let job = Job::Running(
+        "index".into(),
+        80,
+        Scratch {
+            label: "tmp".into(),
+            buffer: vec![1, 2, 3],
+        },
+    );
+    println!("\nPartialClone:");
+    println!("  job:                 {}", job.describe());
+    println!("  job.partial_clone(): {}", job.partial_clone().describe());
+    println!(
+        "  {:?}.partial_clone() = {:?}",
+        Job::Idle,
+        Job::Idle.partial_clone()
+    );
 }

@@ -183,7 +183,74 @@ pub fn fake_decode(input: TokenStream) -> TokenStream {
     bridge::expand("FakeDecode", input)
 }
 
-/// Derives `::vantrelo_common::frontend::PartialClone`.
+/// Derives `::vantrelo_common::frontend::PartialClone`: `partial_clone(&self)
+/// -> Self` builds a new value field by field.
+///
+/// Use it through the companion crate `vantrelo-common`, whose
+/// `frontend::PartialClone` is both the trait and this derive, so one import
+/// brings the two. Each field's `#[partial_clone(...)]` says how its new
+/// value is made:
+///
+/// | attribute | new value |
+/// |---|---|
+/// | none | `Clone::clone` of the field |
+/// | `#[partial_clone(partial)]` | the field's own `PartialClone::partial_clone` |
+/// | `#[partial_clone(default)]` | `Default::default()`; the field is not read |
+///
+/// ```
+/// # extern crate self as vantrelo_common;
+/// # // Stands in for vantrelo-common, which depends on this crate.
+/// # pub mod frontend {
+/// #     pub trait PartialClone { fn partial_clone(&self) -> Self; }
+/// #     pub use vantrelo_proc_macros::PartialClone;
+/// # }
+/// # fn main() {
+/// use vantrelo_common::frontend::PartialClone;
+///
+/// #[derive(PartialClone)]
+/// struct Nested(Vec<u8>, #[partial_clone(default)] Vec<u16>, String);
+///
+/// #[derive(PartialClone)]
+/// enum Job {
+///     Idle,
+///     Running {
+///         name: String,
+///         #[partial_clone(default)]
+///         progress: u32,
+///         #[partial_clone(partial)]
+///         scratch: Nested,
+///     },
+/// }
+///
+/// let job = Job::Running {
+///     name: "build".into(),
+///     progress: 80,
+///     scratch: Nested(vec![1], vec![2], "log".into()),
+/// };
+/// let Job::Running { name, progress, scratch } = job.partial_clone() else {
+///     unreachable!()
+/// };
+/// assert_eq!((name.as_str(), progress), ("build", 0));
+/// assert_eq!((scratch.0, scratch.1, scratch.2), (vec![1], vec![], "log".into()));
+/// # let _ = Job::Idle;
+/// # }
+/// ```
+///
+/// Structs of every shape and enums of every variant shape are accepted.
+/// Every type parameter gets the bound `PartialClone` on the
+/// implementation and no other: a cloned field of type `T` needs the item's
+/// own declaration to require `T: Clone`. An enum without variants expands
+/// to an empty `match self {}`, which rustc rejects (a reference is never
+/// uninhabited).
+///
+/// Only the first `partial_clone` attribute of a field is read. Fails on a
+/// union ("PartialClone does not support unions; Raw is a union"), on a word
+/// other than `partial` or `default` ("partial_clone attribute missing
+/// nested attribute of 'partial' or 'default': Error(\"nested partial_clone
+/// attribute must be 'partial' or 'default'\")"), on both words ("partial_clone
+/// has both 'partial' and 'default' attributes, expected exactly one") and on
+/// an empty list ("partial_clone attribute must have nested attribute of
+/// either 'partial' or 'default'").
 #[proc_macro_derive(PartialClone, attributes(partial_clone))]
 pub fn partial_clone(input: TokenStream) -> TokenStream {
     bridge::expand("PartialClone", input)
