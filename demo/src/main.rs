@@ -1,5 +1,7 @@
 //! Shows what each macro of `vantrelo_proc_macros` generates.
 
+mod enum_derives;
+
 use std::path::PathBuf;
 use vantrelo_proc_macros::{ConfigDisplay, EnumDisplay};
 
@@ -59,4 +61,6 @@ fn main() {
     };
     println!("\nConfigDisplay:");
     println!("config: {config}");
+
+    enum_derives::show();
 }
