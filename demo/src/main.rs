@@ -2,6 +2,7 @@
 
 mod encoding;
 mod fallback;
+mod enum_derives;
 
 use std::path::PathBuf;
 use vantrelo_common::frontend::PartialClone;
@@ -114,4 +115,5 @@ fn main() {
         Job::Idle,
         Job::Idle.partial_clone()
     );
+    enum_derives::show();
 }

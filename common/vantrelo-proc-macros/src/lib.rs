@@ -42,19 +42,106 @@ pub fn enum_display(input: TokenStream) -> TokenStream {
     bridge::expand("EnumDisplay", input)
 }
 
-/// Derives [`FromStr`](std::str::FromStr) for an enum of fieldless variants.
+/// Derives [`FromStr`](std::str::FromStr) for an enum whose variants have no
+/// fields, matching each variant's name without regard to ASCII case.
+///
+/// The error type is `String`: a text that names no variant gives
+/// `"invalid Level string: 'text'"`, quoting the text as it was given. Only
+/// ASCII letters are folded (`"ÜNITS"` parses to a variant `Ünits`, `"ünits"`
+/// does not), the text is not trimmed, and a raw identifier's key keeps its
+/// `r#` (`r#Type` is parsed from `"r#type"`, not `"type"`). When two names
+/// differ only in case, the first one declared wins.
+///
+/// ```
+/// use vantrelo_proc_macros::EnumFromStr;
+///
+/// #[derive(Debug, PartialEq, EnumFromStr)]
+/// enum Level { Info, Warn }
+///
+/// assert_eq!("warn".parse(), Ok(Level::Warn));
+/// assert_eq!("INFO".parse::<Level>(), Ok(Level::Info));
+/// assert_eq!(
+///     "Loud".parse::<Level>(),
+///     Err("invalid Level string: 'Loud'".to_string())
+/// );
+/// ```
+///
+/// Fails on a struct or union ("EnumFromStr derive macro can only be applied
+/// to enums; Foo is not an enum") and on a variant with fields ("EnumFromStr
+/// macro only supports enums with only fieldless variants; Foo::B has
+/// fields"). Generic parameters are not carried into the implementation.
 #[proc_macro_derive(EnumFromStr)]
 pub fn enum_from_str(input: TokenStream) -> TokenStream {
     bridge::expand("EnumFromStr", input)
 }
 
-/// Derives the associated constant `ALL` holding every variant in order.
+/// Derives the associated constant `pub const ALL: [Self; N]`, holding every
+/// variant once, in declaration order, for an enum of unit variants.
+///
+/// The number of variants is part of the type, and explicit discriminants do
+/// not change the order.
+///
+/// ```
+/// use vantrelo_proc_macros::EnumAll;
+///
+/// #[derive(Debug, PartialEq, EnumAll)]
+/// enum Level { Warn = 2, Info = 1 }
+///
+/// let all: [Level; 2] = Level::ALL;
+/// assert_eq!(all, [Level::Warn, Level::Info]);
+/// ```
+///
+/// Only unit variants are accepted: `B()` and `B {}` are rejected too
+/// ("EnumAll only supports enums with fieldless variants; Foo::B is not a
+/// fieldless variant"), as is a struct or union ("EnumAll only supports
+/// enums; Foo is not an enum"). Generic parameters are not carried into the
+/// implementation.
 #[proc_macro_derive(EnumAll)]
 pub fn enum_all(input: TokenStream) -> TokenStream {
     bridge::expand("EnumAll", input)
 }
 
-/// Derives `::clap::ValueEnum`, each variant's accepted value its name.
+/// Derives clap 4's `ValueEnum`, so that the enum can be the type of a
+/// command-line argument whose accepted values are the variants' names,
+/// exactly as written (no lowercasing, no hyphens).
+///
+/// Each value is the variant's `to_str()`: the enum must also derive
+/// [`EnumDisplay`](derive@EnumDisplay) (or have its own
+/// `fn to_str(&self) -> &'static str`), and the crate using it must depend
+/// on `clap` 4. The helper attribute `#[value_enum(skip)]` on a variant
+/// leaves it out of the accepted values and of the help; `skip` is the only
+/// word it takes.
+///
+/// ```
+/// use clap::Parser;
+/// use vantrelo_proc_macros::{CustomValueEnum, EnumDisplay};
+///
+/// #[derive(Clone, Debug, PartialEq, EnumDisplay, CustomValueEnum)]
+/// enum Mode {
+///     Fast,
+///     Safe,
+///     #[value_enum(skip)]
+///     Experimental,
+/// }
+///
+/// #[derive(Parser)]
+/// struct Cli {
+///     #[arg(long)]
+///     mode: Mode,
+/// }
+///
+/// let cli = Cli::try_parse_from(["tool", "--mode", "Safe"]).unwrap();
+/// assert_eq!(cli.mode, Mode::Safe);
+/// assert!(Cli::try_parse_from(["tool", "--mode", "Experimental"]).is_err());
+/// assert!(Cli::try_parse_from(["tool", "--mode", "safe"]).is_err());
+/// ```
+///
+/// Only variants without fields can be listed; a skipped one may have
+/// fields. A variant's `value_enum` attributes are read in order up to the
+/// first that skips; one before it that is malformed fails the derive
+/// ("Failed to parse value_enum attribute: Error(\"Invalid value_enum
+/// meta\")" for an unknown word, even after `skip` in the same list). Fails
+/// on a struct or union ("CustomValueEnum only supports enums").
 #[proc_macro_derive(CustomValueEnum, attributes(value_enum))]
 pub fn custom_value_enum(input: TokenStream) -> TokenStream {
     bridge::expand("CustomValueEnum", input)
@@ -256,8 +343,44 @@ pub fn partial_clone(input: TokenStream) -> TokenStream {
     bridge::expand("PartialClone", input)
 }
 
-/// Derives the declarative macro `match_each_variant!` for an enum of
-/// one-field variants.
+/// Derives the declarative macro `match_each_variant!` for an enum whose
+/// every variant holds exactly one unnamed field, so that one expression is
+/// written once for the fields of all variants, whatever their types.
+///
+/// - `match_each_variant!(value, name => expression)` is a `match` on
+///   `value` with the arm `Enum::Variant(name) => expression` for each
+///   variant;
+/// - `match_each_variant!(value, name => :variant(expression))` wraps each
+///   result back into its variant: `Enum::Variant(name) =>
+///   Enum::Variant(expression)`.
+///
+/// ```
+/// use vantrelo_proc_macros::MatchEachVariantMacro;
+///
+/// #[derive(Debug, PartialEq, MatchEachVariantMacro)]
+/// enum Number { Small(u16), Large(u32) }
+///
+/// impl Number {
+///     fn widened(&self) -> u64 {
+///         match_each_variant!(*self, n => u64::from(n))
+///     }
+///     fn doubled(self) -> Self {
+///         match_each_variant!(self, n => :variant(n * 2))
+///     }
+/// }
+///
+/// assert_eq!(Number::Small(4).widened(), 4);
+/// assert_eq!(Number::Large(5).doubled(), Number::Large(10));
+/// ```
+///
+/// The macro is not exported: like any `macro_rules!` macro it is visible
+/// after the derive, in the same module and in modules declared after it.
+/// Its name is fixed, so two enums deriving it must not share a scope: a
+/// call would be ambiguous. Fails on a struct or union ("S is not an enum"),
+/// on a unit or braced variant ("E::A should have unnamed fields") and on a
+/// tuple variant of another number of fields ("assertion `left == right`
+/// failed: E::A has 2 unnamed fields, expected 1", then the two values on
+/// lines of their own, as `assert_eq!` writes them).
 #[proc_macro_derive(MatchEachVariantMacro)]
 pub fn match_each_variant_macro(input: TokenStream) -> TokenStream {
     bridge::expand("MatchEachVariantMacro", input)
