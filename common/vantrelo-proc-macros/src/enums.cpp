@@ -7,7 +7,6 @@
 #include "enums.h"
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "generators.h"
@@ -75,7 +74,7 @@ void check_variant(const EnumChecks& checks, const ItemInput& item,
         tokens::fail_unequal(
             tokens::format_message(checks.wrong_count,
                                    {item.name.text, variant.name.text,
-                                    std::to_string(fields.size())}),
+                                    tokens::decimal(fields.size())}),
             fields.size(), 1);
       }
       break;
@@ -100,18 +99,19 @@ ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
 
 // The text an arm shows for a variant, from its name as written (a raw
 // identifier keeps its `r#`).
-using VariantText = std::string (*)(std::string_view name);
+using VariantText = tokens::Text (*)(std::string_view name);
 
-std::string name_as_written(std::string_view name) { return std::string(name); }
+tokens::Text name_as_written(std::string_view name) {
+  return tokens::Text(name);
+}
 
 // Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
 // only A to Z change; every other character, non-ASCII included, is kept.
-std::string ascii_lowercase(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+tokens::Text ascii_lowercase(std::string_view name) {
+  tokens::Text key;
+  key.reserve_more(name.size());
+  for (const char c : name) {
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return key;
 }
@@ -195,7 +195,7 @@ TokenStream enum_from_str(const TokenBuffer& input) {
           }
       })");
   // The {} is filled at run time, by the generated format!.
-  std::string message = "invalid ";
+  tokens::Text message("invalid ");
   message += item.name.text;
   message += " string: '{}'";
   return kOutput.expand({{"Enum", copied(item.name.index)},
@@ -224,9 +224,8 @@ TokenStream enum_all(const TokenBuffer& input) {
        {"elements", variant_arms(item, kElement)}});
 }
 
-bool value_enum_should_skip(
-    const TokenBuffer& input,
-    const std::vector<tokens::AttributeInput>& attributes) {
+bool value_enum_should_skip(const TokenBuffer& input,
+                            tokens::View<tokens::AttributeInput> attributes) {
   for (const tokens::AttributeInput& attribute : attributes) {
     if (!attribute.is("value_enum")) {
       continue;
