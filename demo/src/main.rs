@@ -1,8 +1,8 @@
 //! Shows what each macro of `vantrelo_proc_macros` generates.
 
 mod encoding;
-mod fallback;
 mod enum_derives;
+mod fallback;
 
 use std::path::PathBuf;
 use vantrelo_common::frontend::PartialClone;
