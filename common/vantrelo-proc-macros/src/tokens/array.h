@@ -113,6 +113,9 @@ class Array {
   }
   // Appends `count` records, which may be records of this array.
   void append(const T* values, std::size_t count) {
+    if (count > UINT32_MAX) {
+      throw std::bad_alloc();
+    }
     if (size_ + count > capacity_) {
       const auto at = reinterpret_cast<std::uintptr_t>(values);
       const auto first = reinterpret_cast<std::uintptr_t>(data_);
