@@ -94,11 +94,11 @@ fn main() {
         },
         api_token: "never printed".into(),
     };
+    enum_derives::show();
+
     println!("\nConfigDisplay:");
     println!("config: {config}");
 
-    encoding::show();
-    fallback::show();
     let job = Job::Running(
         "index".into(),
         80,
@@ -115,5 +115,7 @@ fn main() {
         Job::Idle,
         Job::Idle.partial_clone()
     );
-    enum_derives::show();
+
+    encoding::show();
+    fallback::show();
 }

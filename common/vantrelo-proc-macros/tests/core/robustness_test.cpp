@@ -38,6 +38,12 @@ constexpr const char* kWords[] = {"struct",
                                   "debug_fmt",
                                   "path",
                                   "indent_nested",
+                                  "value_enum",
+                                  "partial_clone",
+                                  "partial",
+                                  "default",
+                                  "serde",
+                                  "cfg",
                                   "doc"};
 constexpr char kPuncts[] = "<>,;:=+-'#!&?*./|$@";
 constexpr const char* kLiterals[] = {"1", "\"s\"", "'c'", "1u8", "2.5"};
@@ -133,6 +139,10 @@ TEST(Robustness, MutatedItemsNeverCrashTheCore) {
       "#[cfg_display(skip)] x: Vec<Vec<u8>> } }",
       "struct C { #[cfg_display(debug_fmt, path)] a: Option<u8>, "
       "#[cfg_display(indent_nested)] pub b: Inner }",
+      "enum V { #[value_enum(skip)] A, #[value_enum()] B(u8), C { "
+      "#[partial_clone(partial)] x: u8, #[partial_clone(default)] y: u8 } }",
+      "struct D { #[cfg(test)] #[serde(default)] pub(crate) r#type: u8, "
+      "#[partial_clone(default, partial)] b: Vec<u8> }",
   };
   std::mt19937 rng(7);
   for (const char* item : items) {
