@@ -7,13 +7,13 @@
 #include "enums.h"
 
 #include <cstddef>
-#include <string_view>
 
 #include "generators.h"
 #include "tokens/attributes.h"
 #include "tokens/errors.h"
 #include "tokens/item.h"
 #include "tokens/quote.h"
+#include "tokens/text_view.h"
 
 namespace vantrelo::enums {
 
@@ -48,11 +48,11 @@ enum class VariantRule {
 // names). Under OneUnnamedField a tuple variant with another number of
 // fields fails the equality assertion with `wrong_count` ({}::{} has {}...).
 struct EnumChecks {
-  std::string_view parse_context;
-  std::string_view not_an_enum;
+  tokens::TextView parse_context;
+  tokens::TextView not_an_enum;
   VariantRule rule = VariantRule::Any;
-  std::string_view broken_rule = {};
-  std::string_view wrong_count = {};
+  tokens::TextView broken_rule = {};
+  tokens::TextView wrong_count = {};
 };
 
 void check_variant(const EnumChecks& checks, const ItemInput& item,
@@ -99,15 +99,15 @@ ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
 
 // The text an arm shows for a variant, from its name as written (a raw
 // identifier keeps its `r#`).
-using VariantText = tokens::Text (*)(std::string_view name);
+using VariantText = tokens::Text (*)(tokens::TextView name);
 
-tokens::Text name_as_written(std::string_view name) {
+tokens::Text name_as_written(tokens::TextView name) {
   return tokens::Text(name);
 }
 
 // Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
 // only A to Z change; every other character, non-ASCII included, is kept.
-tokens::Text ascii_lowercase(std::string_view name) {
+tokens::Text ascii_lowercase(tokens::TextView name) {
   tokens::Text key;
   key.reserve_more(name.size());
   for (const char c : name) {

@@ -88,8 +88,8 @@ void partial_clone_unnamed_arm(TokenStream& arms, const TokenBuffer& input,
     binding_name += "t";
     binding_name.append_number(i);
     const TokenStream binding = tokens::made_ident(
-        mode == PartialCloneAttr::Defaulted ? std::string_view("_")
-                                            : std::string_view(binding_name));
+        mode == PartialCloneAttr::Defaulted ? tokens::TextView("_")
+                                            : tokens::TextView(binding_name));
     static const Template kEntry("#binding,");
     kEntry.expand_into(bindings, {{"binding", binding}});
     partial_clone_field_value(values, mode, binding);

@@ -34,11 +34,11 @@ struct Owner {
   tokens::Text message;
 };
 
-constexpr std::string_view kOutOfMemory =
+constexpr tokens::TextView kOutOfMemory =
     "out of memory while expanding the macro";
 
 // `message` lives in `owner`, or is a constant when `owner` is null.
-void set_failure(vt_expansion* out, std::string_view message, Owner* owner) {
+void set_failure(vt_expansion* out, tokens::TextView message, Owner* owner) {
   out->status = VT_STATUS_FAILED;
   out->records = nullptr;
   out->record_count = 0;
@@ -54,7 +54,7 @@ tokens::View<RegistryEntry> macro_registry() {
                                      sizeof kRegistry / sizeof kRegistry[0]);
 }
 
-const RegistryEntry* find_macro(std::string_view name) {
+const RegistryEntry* find_macro(tokens::TextView name) {
   for (const RegistryEntry& entry : kRegistry) {
     if (entry.name == name) {
       return &entry;
@@ -75,12 +75,12 @@ extern "C" void vt_expand(const char* name, size_t name_len,
     owner = new Owner;
     const tokens::TokenBuffer input(
         tokens::View<vt_record>(records, record_count),
-        std::string_view(text, text_len));
+        tokens::TextView(text, text_len));
     if (const tokens::Text problem = input.validate(); !problem.empty()) {
       throw tokens::ExpansionFailure{"internal error: malformed input: " +
                                      problem};
     }
-    const std::string_view macro_name(name, name_len);
+    const tokens::TextView macro_name(name, name_len);
     const RegistryEntry* entry = find_macro(macro_name);
     if (entry == nullptr) {
       throw tokens::ExpansionFailure{

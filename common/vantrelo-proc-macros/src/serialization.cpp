@@ -9,12 +9,11 @@
 // The output replaces the item, so everything kept of the struct is copied
 // from the input and keeps its span; the where clause and the form of the
 // body are not kept.
-#include <string_view>
-
 #include "generators.h"
 #include "tokens/errors.h"
 #include "tokens/item.h"
 #include "tokens/quote.h"
+#include "tokens/text_view.h"
 
 namespace vantrelo::serialization {
 
@@ -29,14 +28,14 @@ namespace {
 
 // A raw identifier prints as `r#type`, which cannot stand inside another
 // identifier; the function is named from the bare word instead.
-std::string_view serialization_unraw(std::string_view name) {
+tokens::TextView serialization_unraw(tokens::TextView name) {
   return name.starts_with("r#") ? name.substr(2) : name;
 }
 
 // `__deserialize_Foo_a_default_on_error`: the function's identifier and the
 // value of the string literal in `deserialize_with`.
-tokens::Text serialization_function_name(std::string_view struct_name,
-                                         std::string_view field_name) {
+tokens::Text serialization_function_name(tokens::TextView struct_name,
+                                         tokens::TextView field_name) {
   tokens::Text name("__deserialize_");
   name += serialization_unraw(struct_name);
   name += '_';

@@ -15,7 +15,7 @@ Text written_form(const AttributeInput& attribute) {
     }
     path += segment.text;
   }
-  const std::string_view hash =
+  const TextView hash =
       attribute.style == AttributeInput::Style::Inner ? "#!" : "#";
   return format_message("{}[{}(...)]", {hash, path});
 }
@@ -24,7 +24,7 @@ bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
   if (!tokens.is_literal(i)) {
     return false;
   }
-  const std::string_view text = tokens.text(i);
+  const TextView text = tokens.text(i);
   return !text.empty() && text.front() >= '0' && text.front() <= '9';
 }
 
@@ -99,7 +99,7 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
 }  // namespace detail
 
 const AttributeInput* find_attribute(View<AttributeInput> attributes,
-                                     std::string_view name) {
+                                     TextView name) {
   for (const AttributeInput& attribute : attributes) {
     if (attribute.is(name)) {
       return &attribute;
@@ -110,13 +110,13 @@ const AttributeInput* find_attribute(View<AttributeInput> attributes,
 
 Expected<WordSet> read_words(const TokenBuffer& tokens,
                              const AttributeInput& attribute,
-                             std::initializer_list<std::string_view> words,
-                             std::string_view invalid_message) {
+                             std::initializer_list<TextView> words,
+                             TextView invalid_message) {
   WordSet seen = 0;
   Optional<MacroError> error = read_attribute_list(
       tokens, attribute, [&](const NestedPath& entry) -> Optional<MacroError> {
         unsigned bit = 0;
-        for (const std::string_view word : words) {
+        for (const TextView word : words) {
           if (entry.is(word)) {
             seen |= WordSet{1} << bit;
             return {};

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 #include <type_traits>
 
 #include "array.h"
 #include "errors.h"
 #include "item.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
@@ -19,7 +19,7 @@ struct NestedPath {
   Array<Ident> segments;
 
   // True when the path is exactly the single identifier `name`.
-  bool is(std::string_view name) const {
+  bool is(TextView name) const {
     return !leading_colons && segments.size() == 1 &&
            segments.front().text == name;
   }
@@ -59,7 +59,7 @@ constexpr bool has_word(WordSet set, unsigned word) {
 
 // The first attribute whose path is the single identifier `name`, or nullptr.
 const AttributeInput* find_attribute(View<AttributeInput> attributes,
-                                     std::string_view name);
+                                     TextView name);
 
 // Reads the attribute's list, each entry of which must be the single
 // identifier of one of `words` (at most 32); any other entry stops the
@@ -67,7 +67,7 @@ const AttributeInput* find_attribute(View<AttributeInput> attributes,
 // set of the words written, or the first error.
 Expected<WordSet> read_words(const TokenBuffer& tokens,
                              const AttributeInput& attribute,
-                             std::initializer_list<std::string_view> words,
-                             std::string_view invalid_message);
+                             std::initializer_list<TextView> words,
+                             TextView invalid_message);
 
 }  // namespace vantrelo::tokens

@@ -4,7 +4,7 @@
 
 namespace vantrelo::tokens {
 
-Text debug_string(std::string_view text) {
+Text debug_string(TextView text) {
   Text out;
   out.reserve_more(text.size() + 2);
   out += '"';
@@ -65,7 +65,7 @@ void MacroError::rebase() {
   }
 }
 
-void MacroError::add(std::string_view message, TokenRange range) {
+void MacroError::add(TextView message, TokenRange range) {
   const auto start = static_cast<std::uint32_t>(text_.size());
   text_ += message;
   starts_.push_back(start);
@@ -92,8 +92,7 @@ Text MacroError::debug_form() const {
   return out;
 }
 
-Text format_message(std::string_view format,
-                    std::initializer_list<std::string_view> args) {
+Text format_message(TextView format, std::initializer_list<TextView> args) {
   Text out;
   out.reserve_more(format.size() + 32);
   auto arg = args.begin();
@@ -109,8 +108,7 @@ Text format_message(std::string_view format,
   return out;
 }
 
-void fail_unequal(std::string_view message, std::uint64_t left,
-                  std::uint64_t right) {
+void fail_unequal(TextView message, std::uint64_t left, std::uint64_t right) {
   Text text("assertion `left == right` failed: ");
   text += message;
   text += "\n  left: ";
@@ -120,7 +118,7 @@ void fail_unequal(std::string_view message, std::uint64_t left,
   fail(static_cast<Text&&>(text));
 }
 
-void fail_with(std::string_view context, const MacroError& error) {
+void fail_with(TextView context, const MacroError& error) {
   Text message(context);
   message += ": ";
   message += error.debug_form();
@@ -131,6 +129,6 @@ void fail(Text message) {
   throw ExpansionFailure{static_cast<Text&&>(message)};
 }
 
-void fail(std::string_view message) { throw ExpansionFailure{Text(message)}; }
+void fail(TextView message) { throw ExpansionFailure{Text(message)}; }
 
 }  // namespace vantrelo::tokens

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 
 #include "array.h"
 #include "text.h"
+#include "text_view.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -16,13 +16,13 @@ namespace vantrelo::tokens {
 class MacroError {
  public:
   struct Entry {
-    std::string_view message;  // in the error's own text
+    TextView message;  // in the error's own text
     TokenRange range;
   };
 
   // An error with no message yet; `add` gives it one.
   MacroError() = default;
-  explicit MacroError(std::string_view message, TokenRange range = {}) {
+  explicit MacroError(TextView message, TokenRange range = {}) {
     add(message, range);
   }
   MacroError(const MacroError& other);
@@ -31,7 +31,7 @@ class MacroError {
   MacroError& operator=(MacroError&&) noexcept = default;
   ~MacroError() = default;
 
-  void add(std::string_view message, TokenRange range = {});
+  void add(TextView message, TokenRange range = {});
   View<Entry> entries() const { return entries_; }
 
   // `Error("msg")` for one message, `Error(["a", "b"])` for several: the
@@ -72,30 +72,29 @@ struct ExpansionFailure {
 
 // The text of a Rust string literal whose value is `text`, as `{:?}` of a
 // `str` writes it: quotes around, backslash escapes inside.
-Text debug_string(std::string_view text);
+Text debug_string(TextView text);
 
 // Fills the `{}` placeholders of `format` in order.
-Text format_message(std::string_view format,
-                    std::initializer_list<std::string_view> args);
+Text format_message(TextView format, std::initializer_list<TextView> args);
 
 [[noreturn]] void fail(Text message);
-[[noreturn]] void fail(std::string_view message);
+[[noreturn]] void fail(TextView message);
 
-[[noreturn]] inline void fail(std::string_view format,
-                              std::initializer_list<std::string_view> args) {
+[[noreturn]] inline void fail(TextView format,
+                              std::initializer_list<TextView> args) {
   fail(format_message(format, args));
 }
 
 // "context: Error(...)" for a failed operation, the context-and-error form.
-[[noreturn]] void fail_with(std::string_view context, const MacroError& error);
+[[noreturn]] void fail_with(TextView context, const MacroError& error);
 
 // The failed-equality form: "assertion `left == right` failed: message",
 // then the two values on lines of their own, as Rust's assert_eq! writes it.
-[[noreturn]] void fail_unequal(std::string_view message, std::uint64_t left,
+[[noreturn]] void fail_unequal(TextView message, std::uint64_t left,
                                std::uint64_t right);
 
 template <typename T>
-T expect(Expected<T> result, std::string_view context) {
+T expect(Expected<T> result, TextView context) {
   if (!result.ok()) {
     fail_with(context, result.error());
   }

@@ -162,7 +162,7 @@ TokenStream render_list(const TokenBuffer& tokens,
 
 }  // namespace
 
-void insert_front(GenericsInput& generics, std::string_view name) {
+void insert_front(GenericsInput& generics, TextView name) {
   GenericParamInput param;
   param.inserted = true;
   param.inserted_begin =

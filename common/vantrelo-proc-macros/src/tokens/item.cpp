@@ -2,7 +2,7 @@
 
 namespace vantrelo::tokens {
 
-ItemInput expect_item(const TokenBuffer& tokens, std::string_view context) {
+ItemInput expect_item(const TokenBuffer& tokens, TextView context) {
   return expect(parse_item(tokens), context);
 }
 

@@ -7,10 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "array.h"
 #include "errors.h"
+#include "text_view.h"
 #include "token_buffer.h"
 #include "token_stream.h"
 
@@ -20,7 +20,7 @@ namespace vantrelo::tokens {
 // prints it (a raw identifier keeps its `r#`).
 struct Ident {
   TokenIndex index = 0;
-  std::string_view text;
+  TextView text;
 };
 
 struct AttributeInput {
@@ -43,7 +43,7 @@ struct AttributeInput {
   TokenRange value;
 
   // True when the path is exactly the single identifier `name`.
-  bool is(std::string_view name) const {
+  bool is(TextView name) const {
     return !leading_colons && path.size() == 1 && path.front().text == name;
   }
 };
@@ -161,7 +161,7 @@ Expected<ItemInput> parse_struct(const TokenBuffer& tokens);
 // parse_item, or the end of the expansion with "context: Error(...)". What
 // every derive starts with; a plain function, so that the generators do not
 // each instantiate Expected<ItemInput>.
-ItemInput expect_item(const TokenBuffer& tokens, std::string_view context);
+ItemInput expect_item(const TokenBuffer& tokens, TextView context);
 
 // The identifier of the first segment of a type written as a path (with or
 // without a leading `::`, with or without generic arguments); nothing for

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "text_view.h"
 #include "unicode_xid.h"
 #include "utf8.h"
 
@@ -36,7 +36,7 @@ bool is_id_continue(char32_t c) { return is_xid_continue(c); }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_punct_char(char32_t c) {
-  constexpr std::string_view kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
+  constexpr TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
   return c < 0x80 && kPuncts.find(static_cast<char>(c)) != kPuncts.npos;
 }
 
@@ -61,7 +61,7 @@ Text describe_char(char32_t c) {
 // The source form rustc gives the string literal of a doc comment: the text
 // escaped char by char as `char::escape_debug` does it (quotes of both kinds
 // included), with non-ASCII text kept as written apart from C1 controls.
-Text doc_literal(std::string_view text) {
+Text doc_literal(TextView text) {
   Text out("\"");
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -128,8 +128,7 @@ const char* literal_name(Quoted kind) {
 
 class Lexer {
  public:
-  Lexer(std::string_view source, Spacing spacing)
-      : src_(source), spacing_(spacing) {}
+  Lexer(TextView source, Spacing spacing) : src_(source), spacing_(spacing) {}
 
   LexedSource run() {
     check_utf8();
@@ -193,7 +192,7 @@ class Lexer {
     }
   }
 
-  [[noreturn]] void fail(std::string_view message, std::size_t offset) const {
+  [[noreturn]] void fail(TextView message, std::size_t offset) const {
     fail(Text(message), offset);
   }
   [[noreturn]] void fail(Text message, std::size_t offset) const {
@@ -240,8 +239,7 @@ class Lexer {
     return out_.records.size() - 1;
   }
 
-  vt_record with_text(std::uint8_t kind, std::uint8_t flag,
-                      std::string_view text) {
+  vt_record with_text(std::uint8_t kind, std::uint8_t flag, TextView text) {
     if (out_.text.size() + text.size() > UINT32_MAX) {
       throw LexFailure{Text("source too large")};
     }
@@ -254,7 +252,7 @@ class Lexer {
     return record;
   }
 
-  void emit_text(std::uint8_t kind, std::uint8_t flag, std::string_view text,
+  void emit_text(std::uint8_t kind, std::uint8_t flag, TextView text,
                  std::size_t offset) {
     pending_ = kNone;
     push(with_text(kind, flag, text), offset);
@@ -433,9 +431,9 @@ class Lexer {
     const bool outer = first() == '/' && second() != '/';
     const std::size_t content = pos_ + 1;
     const std::size_t end = src_.find('\n', pos_);
-    pos_ = end == std::string_view::npos ? src_.size() : end;
+    pos_ = end == TextView::npos ? src_.size() : end;
     if (inner || outer) {
-      std::string_view text = src_.substr(content, pos_ - content);
+      TextView text = src_.substr(content, pos_ - content);
       // The CR of a CRLF line end is not part of the comment.
       if (text.ends_with('\r') && pos_ < src_.size()) {
         text.remove_suffix(1);
@@ -475,7 +473,7 @@ class Lexer {
 
   // `#[doc = "..."]`, or `#![doc = "..."]` for an inner comment, every
   // token placed at the comment.
-  void emit_doc(bool inner, std::string_view text, std::size_t offset) {
+  void emit_doc(bool inner, TextView text, std::size_t offset) {
     Text normalized;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\r') {
@@ -502,7 +500,7 @@ class Lexer {
   void ident(std::size_t start) {
     bump();
     eat_id_continue();
-    const std::string_view text = src_.substr(start, pos_ - start);
+    const TextView text = src_.substr(start, pos_ - start);
     const char32_t next = first();
     // Since the 2021 edition an identifier right before these is a
     // reserved prefix, not two tokens.
@@ -512,7 +510,7 @@ class Lexer {
     emit_text(VT_IN_IDENT, 0, text, start);
   }
 
-  static bool can_be_raw(std::string_view name) {
+  static bool can_be_raw(TextView name) {
     return name != "_" && name != "self" && name != "Self" && name != "super" &&
            name != "crate";
   }
@@ -522,7 +520,7 @@ class Lexer {
     const std::size_t name_start = pos_;
     bump();
     eat_id_continue();
-    const std::string_view name = src_.substr(name_start, pos_ - name_start);
+    const TextView name = src_.substr(name_start, pos_ - name_start);
     if (!can_be_raw(name)) {
       fail("`" + Text(name) + "` cannot be a raw identifier", start);
     }
@@ -542,7 +540,7 @@ class Lexer {
       const std::size_t bare_start = pos_;
       bump();
       eat_id_continue();
-      const std::string_view bare = src_.substr(bare_start, pos_ - bare_start);
+      const TextView bare = src_.substr(bare_start, pos_ - bare_start);
       if (!can_be_raw(bare)) {
         fail("`" + Text(bare) + "` cannot be a raw lifetime", start);
       }
@@ -553,7 +551,7 @@ class Lexer {
     }
     bump();
     eat_id_continue();
-    const std::string_view name = src_.substr(name_start, pos_ - name_start);
+    const TextView name = src_.substr(name_start, pos_ - name_start);
     if (first() == '\'') {
       fail("character literal may only contain one codepoint", start);
     }
@@ -662,7 +660,7 @@ class Lexer {
     std::size_t end = body;
     while (true) {
       end = src_.find('"', end);
-      if (end == std::string_view::npos) {
+      if (end == TextView::npos) {
         fail(Text("unterminated raw ") + literal_name(kind), start);
       }
       std::size_t closing = 0;
@@ -676,7 +674,7 @@ class Lexer {
       ++end;
     }
     pos_ = end + 1 + hashes;
-    const std::string_view text = src_.substr(body, end - body);
+    const TextView text = src_.substr(body, end - body);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
       if (byte == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
@@ -695,7 +693,7 @@ class Lexer {
 
   // The escapes and characters of a quoted literal's text, as rustc checks
   // them; `offset` is where the text starts in the source.
-  void check_escapes(std::string_view text, Quoted kind, std::size_t offset) {
+  void check_escapes(TextView text, Quoted kind, std::size_t offset) {
     std::size_t count = 0;
     std::size_t p = 0;
     while (p < text.size()) {
@@ -739,7 +737,7 @@ class Lexer {
   }
 
   // One escape after its backslash at text[p]; returns the position after.
-  std::size_t check_escape(std::string_view text, std::size_t p, Quoted kind,
+  std::size_t check_escape(TextView text, std::size_t p, Quoted kind,
                            std::size_t at) {
     if (p >= text.size()) {
       fail("unterminated escape", at);
@@ -796,8 +794,8 @@ class Lexer {
          at);
   }
 
-  std::size_t check_unicode_escape(std::string_view text, std::size_t p,
-                                   Quoted kind, std::size_t at) {
+  std::size_t check_unicode_escape(TextView text, std::size_t p, Quoted kind,
+                                   std::size_t at) {
     if (is_bytes(kind)) {
       fail(Text("unicode escape in ") + literal_name(kind), at);
     }
@@ -929,7 +927,7 @@ class Lexer {
     suffix_and_emit(start);
   }
 
-  std::string_view src_;
+  TextView src_;
   Spacing spacing_;
   std::size_t pos_ = 0;
   LexedSource out_;
@@ -945,7 +943,7 @@ class Lexer {
 
 }  // namespace
 
-Expected<LexedSource> lex(std::string_view source, Spacing spacing) {
+Expected<LexedSource> lex(TextView source, Spacing spacing) {
   try {
     return Lexer(source, spacing).run();
   } catch (LexFailure& failure) {

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "array.h"
 #include "errors.h"
 #include "text.h"
+#include "text_view.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -36,6 +36,6 @@ struct LexedSource {
 // comments, which become `#[doc = "..."]` (`#![doc = "..."]` for inner ones)
 // as the compiler makes them. Fails on text that is not Rust tokens
 // (unterminated literals or comments, unbalanced delimiters, stray chars).
-Expected<LexedSource> lex(std::string_view source, Spacing spacing);
+Expected<LexedSource> lex(TextView source, Spacing spacing);
 
 }  // namespace vantrelo::tokens

@@ -9,7 +9,7 @@ namespace vantrelo::tokens {
 namespace {
 
 // `\u{...}` with text[pos] just after the `u`; advances past the `}`.
-Optional<char32_t> unicode_escape(std::string_view text, std::size_t& pos) {
+Optional<char32_t> unicode_escape(TextView text, std::size_t& pos) {
   if (pos >= text.size() || text[pos] != '{') {
     return {};
   }
@@ -36,7 +36,7 @@ Optional<char32_t> unicode_escape(std::string_view text, std::size_t& pos) {
 }
 
 // The body of `"..."`, between the quotes.
-Optional<Text> unescape(std::string_view body) {
+Optional<Text> unescape(TextView body) {
   Text out;
   out.reserve_more(body.size());
   std::size_t pos = 0;
@@ -119,7 +119,7 @@ Optional<Text> unescape(std::string_view body) {
 }
 
 // The body of `r#"..."#`, verbatim but for CRLF line ends.
-Optional<Text> raw_value(std::string_view source) {
+Optional<Text> raw_value(TextView source) {
   std::size_t hashes = 0;
   while (hashes < source.size() && source[hashes] == '#') {
     ++hashes;
@@ -127,20 +127,20 @@ Optional<Text> raw_value(std::string_view source) {
   if (source.size() < 2 * hashes + 2 || source[hashes] != '"') {
     return {};
   }
-  const std::string_view closing = source.substr(source.size() - hashes - 1);
+  const TextView closing = source.substr(source.size() - hashes - 1);
   if (closing[0] != '"' ||
-      closing.find_first_not_of('#', 1) != std::string_view::npos) {
+      closing.find_first_not_of('#', 1) != TextView::npos) {
     return {};
   }
-  const std::string_view body =
+  const TextView body =
       source.substr(hashes + 1, source.size() - 2 * hashes - 2);
   // The first `"` followed by enough `#` ends the literal, so it must be
   // the closing one.
-  for (std::size_t q = body.find('"'); q != std::string_view::npos;
+  for (std::size_t q = body.find('"'); q != TextView::npos;
        q = body.find('"', q + 1)) {
-    const std::string_view rest = body.substr(q + 1);
-    if (rest.size() >= hashes && rest.substr(0, hashes).find_first_not_of(
-                                     '#') == std::string_view::npos) {
+    const TextView rest = body.substr(q + 1);
+    if (rest.size() >= hashes &&
+        rest.substr(0, hashes).find_first_not_of('#') == TextView::npos) {
       return {};
     }
   }
@@ -160,7 +160,7 @@ Optional<Text> raw_value(std::string_view source) {
 
 }  // namespace
 
-Optional<Text> string_literal_value(std::string_view source) {
+Optional<Text> string_literal_value(TextView source) {
   if (!is_valid_utf8(source)) {
     return {};
   }
@@ -173,7 +173,7 @@ Optional<Text> string_literal_value(std::string_view source) {
   return unescape(source.substr(1, source.size() - 2));
 }
 
-Optional<std::uint64_t> unsuffixed_integer_value(std::string_view source) {
+Optional<std::uint64_t> unsuffixed_integer_value(TextView source) {
   if (source.empty() || source.front() < '0' || source.front() > '9') {
     return {};
   }

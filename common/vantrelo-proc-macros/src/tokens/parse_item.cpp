@@ -9,9 +9,9 @@
 // as two puncts and its spacing says nothing reliable about them; a `-`
 // followed by `>` is always the arrow `->`.
 #include <cstdint>
-#include <string_view>
 
 #include "item.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
@@ -22,7 +22,7 @@ namespace {
 // them as names. Grouped by length, each group one string of equal-length
 // words, so a word is compared only with the few keywords of its length:
 // names are tested on every field, variant and parameter.
-constexpr std::string_view kStrictKeywordsByLength[] = {
+constexpr TextView kStrictKeywordsByLength[] = {
     "",
     "_",
     "asdofnifin",
@@ -34,12 +34,12 @@ constexpr std::string_view kStrictKeywordsByLength[] = {
     "abstractcontinueoverride",
 };
 
-bool is_strict_keyword(std::string_view word) {
+bool is_strict_keyword(TextView word) {
   const std::size_t length = word.size();
-  if (length >= sizeof kStrictKeywordsByLength / sizeof(std::string_view)) {
+  if (length >= sizeof kStrictKeywordsByLength / sizeof(TextView)) {
     return false;
   }
-  const std::string_view group = kStrictKeywordsByLength[length];
+  const TextView group = kStrictKeywordsByLength[length];
   for (std::size_t at = 0; at < group.size(); at += length) {
     if (group.substr(at, length) == word) {
       return true;
@@ -108,15 +108,14 @@ class Parser {
  private:
   // ---- failures -------------------------------------------------------
 
-  [[noreturn]] void fail_here(std::string_view message, const Cursor& c) const {
+  [[noreturn]] void fail_here(TextView message, const Cursor& c) const {
     const TokenRange range = c.at_end()
                                  ? TokenRange{c.end, c.end}
                                  : TokenRange{c.pos, t_.next_tree(c.pos)};
     throw ParseFailure{MacroError(message, range)};
   }
 
-  [[noreturn]] void fail_expected(std::string_view what,
-                                  const Cursor& c) const {
+  [[noreturn]] void fail_expected(TextView what, const Cursor& c) const {
     Text message(c.at_end() ? "unexpected end of input, expected "
                             : "expected ");
     message += what;
@@ -128,7 +127,7 @@ class Parser {
   bool peek_punct(const Cursor& c, char ch) const {
     return !c.at_end() && t_.is_punct(c.pos, ch);
   }
-  bool peek_ident(const Cursor& c, std::string_view word) const {
+  bool peek_ident(const Cursor& c, TextView word) const {
     return !c.at_end() && t_.is_ident(c.pos, word);
   }
   bool peek_group(const Cursor& c, Delimiter d) const {
@@ -234,7 +233,7 @@ class Parser {
     if (inside.empty() || !t_.is_ident(inside.begin)) {
       return false;
     }
-    const std::string_view word = t_.text(inside.begin);
+    const TextView word = t_.text(inside.begin);
     if (word == "in") {
       return true;
     }
@@ -256,12 +255,12 @@ class Parser {
   }
 
   BodyKind parse_keyword(const Cursor& c) const {
-    const std::string_view expected =
+    const TextView expected =
         structs_only_ ? "`struct`" : "`struct`, `enum` or `union`";
     if (c.at_end() || !t_.is_ident(c.pos)) {
       fail_expected(expected, c);
     }
-    const std::string_view word = t_.text(c.pos);
+    const TextView word = t_.text(c.pos);
     BodyKind kind = BodyKind::Struct;
     if (word == "struct") {
       kind = BodyKind::Struct;
@@ -296,7 +295,7 @@ class Parser {
     if (c.at_end() || !t_.is_ident(c.pos)) {
       fail_expected("identifier", c);
     }
-    const std::string_view text = t_.text(c.pos);
+    const TextView text = t_.text(c.pos);
     if (is_strict_keyword(text)) {
       fail_here(Text("expected identifier, found keyword `") + text + "`", c);
     }
@@ -495,7 +494,7 @@ class Parser {
         continue;
       }
       if (t_.is_ident(i)) {
-        const std::string_view word = t_.text(i);
+        const TextView word = t_.text(i);
         ++c.pos;
         if (word == "as") {
           skip_cast_type(c);
@@ -606,7 +605,7 @@ class Parser {
   }
 
   void parse_param_default(Cursor& c, GenericParamInput& param,
-                           std::string_view what) const {
+                           TextView what) const {
     if (!peek_punct(c, '=')) {
       return;
     }
@@ -793,7 +792,7 @@ Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
 }
 
 // Types that start with one of these words are not paths.
-bool starts_non_path_type(std::string_view word) {
+bool starts_non_path_type(TextView word) {
   return word == "dyn" || word == "impl" || word == "fn" || word == "unsafe" ||
          word == "extern" || word == "for" || word == "_";
 }

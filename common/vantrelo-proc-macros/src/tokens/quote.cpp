@@ -8,7 +8,7 @@ namespace vantrelo::tokens {
 
 namespace {
 
-void append_literal(TokenStream& out, std::string_view source) {
+void append_literal(TokenStream& out, TextView source) {
   if (auto value = string_literal_value(source)) {
     out.string_literal(*value);
   } else if (auto number = unsuffixed_integer_value(source)) {
@@ -20,7 +20,7 @@ void append_literal(TokenStream& out, std::string_view source) {
 
 }  // namespace
 
-Template::Template(std::string_view text) {
+Template::Template(TextView text) {
   Expected<LexedSource> lexed = lex(text, Spacing::Template);
   if (!lexed.ok()) {
     fail_with("internal error: template does not lex", lexed.error());
@@ -59,8 +59,7 @@ Template::Template(std::string_view text) {
 
 const TokenStream& Template::bound(
     const Hole& hole, std::initializer_list<Binding> bindings) const {
-  const std::string_view name =
-      names_.view().substr(hole.name_start, hole.name_len);
+  const TextView name = names_.view().substr(hole.name_start, hole.name_len);
   for (const Binding& binding : bindings) {
     if (binding.name == name) {
       return *binding.tokens;

@@ -1,24 +1,35 @@
 // A growable text: the builder for every text the core forms at expansion
-// time (labels, made names, messages). It reads as a std::string_view.
+// time (labels, made names, messages). It reads as a TextView, and converts
+// to any string type built from a pointer and a length (the standard ones in
+// tests and tools).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "array.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
 class Text {
  public:
   Text() = default;
-  explicit Text(std::string_view text) { append(text); }
+  explicit Text(TextView text) { append(text); }
 
-  std::string_view view() const {
-    return std::string_view(chars_.data(), chars_.size());
+  TextView view() const { return TextView(chars_.data(), chars_.size()); }
+  template <detail::TextConstructible S>
+    requires(!__is_same(S, TextView))
+  operator S() const {
+    return S(chars_.data(), chars_.size());
   }
-  operator std::string_view() const { return view(); }
+
+  template <typename Stream>
+    requires requires(Stream& out, TextView text) { out << text; }
+  friend Stream& operator<<(Stream& out, const Text& text) {
+    return out << text.view();
+  }
+
   const char* data() const { return chars_.data(); }
   std::size_t size() const { return chars_.size(); }
   bool empty() const { return chars_.empty(); }
@@ -28,11 +39,11 @@ class Text {
   void reserve_more(std::size_t more) { chars_.reserve_more(more); }
   std::size_t capacity() const { return chars_.capacity(); }
 
-  Text& append(std::string_view text) {
+  Text& append(TextView text) {
     chars_.append(text.data(), text.size());
     return *this;
   }
-  Text& operator+=(std::string_view text) { return append(text); }
+  Text& operator+=(TextView text) { return append(text); }
   Text& operator+=(char c) {
     chars_.push_back(c);
     return *this;
@@ -40,9 +51,7 @@ class Text {
   // Decimal digits of `value`.
   Text& append_number(std::uint64_t value);
 
-  friend bool operator==(const Text& a, std::string_view b) {
-    return a.view() == b;
-  }
+  friend bool operator==(const Text& a, TextView b) { return a.view() == b; }
 
  private:
   Array<char> chars_;
@@ -52,7 +61,7 @@ class Text {
 Text decimal(std::uint64_t value);
 
 // Concatenation, for messages built in one expression.
-inline Text operator+(Text left, std::string_view right) {
+inline Text operator+(Text left, TextView right) {
   left += right;
   return left;
 }
@@ -64,7 +73,7 @@ inline Text operator+(Text left, char right) {
   left += right;
   return left;
 }
-inline Text operator+(std::string_view left, const Text& right) {
+inline Text operator+(TextView left, const Text& right) {
   Text text(left);
   text += right;
   return text;

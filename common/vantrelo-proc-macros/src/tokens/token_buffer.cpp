@@ -4,7 +4,7 @@ namespace vantrelo::tokens {
 
 namespace {
 
-Text buffer_problem_at(std::string_view problem, TokenIndex i) {
+Text buffer_problem_at(TextView problem, TokenIndex i) {
   Text text(problem);
   text += " at record ";
   text.append_number(i);

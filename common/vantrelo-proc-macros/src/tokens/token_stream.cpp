@@ -8,23 +8,23 @@ namespace vantrelo::tokens {
 namespace {
 
 // Raw identifiers cannot spell these; the compiler rejects `r#self`.
-bool is_unrawable(std::string_view text) {
+bool is_unrawable(TextView text) {
   return text == "_" || text == "self" || text == "Self" || text == "super" ||
          text == "crate";
 }
 
 }  // namespace
 
-bool is_valid_ident_text(std::string_view text) {
+bool is_valid_ident_text(TextView text) {
   if (text.starts_with("r#")) {
-    const std::string_view rest = text.substr(2);
+    const TextView rest = text.substr(2);
     return is_identifier_text(rest) && !is_unrawable(rest);
   }
   return is_identifier_text(text);
 }
 
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
-                       std::uint32_t value, std::string_view text) {
+                       std::uint32_t value, TextView text) {
   records_.push_back(vt_record{kind, flag, 0, value,
                                static_cast<std::uint32_t>(text_.size()),
                                static_cast<std::uint32_t>(text.size())});
@@ -36,7 +36,7 @@ void TokenStream::reserve_more(std::size_t records, std::size_t text) {
   text_.reserve_more(text);
 }
 
-void TokenStream::ident(std::string_view text) {
+void TokenStream::ident(TextView text) {
   if (!is_valid_ident_text(text)) {
     fail(format_message("`{}` is not a valid identifier", {text}));
   }
@@ -48,13 +48,13 @@ void TokenStream::punct(char c, bool joint) {
   push(VT_OUT_PUNCT, joint ? 1 : 0, static_cast<unsigned char>(c), {});
 }
 
-void TokenStream::op(std::string_view chars) {
+void TokenStream::op(TextView chars) {
   for (std::size_t i = 0; i < chars.size(); ++i) {
     punct(chars[i], i + 1 < chars.size());
   }
 }
 
-void TokenStream::lifetime(std::string_view text) {
+void TokenStream::lifetime(TextView text) {
   punct('\'', true);
   ident(text.starts_with('\'') ? text.substr(1) : text);
 }
@@ -73,7 +73,7 @@ void TokenStream::group(Delimiter delimiter, const TokenStream& inner) {
   close(delimiter);
 }
 
-void TokenStream::string_literal(std::string_view value) {
+void TokenStream::string_literal(TextView value) {
   push(VT_OUT_LITERAL, VT_LIT_STRING, 0, value);
 }
 
@@ -83,7 +83,7 @@ void TokenStream::integer_literal(std::uint64_t value, IntegerSuffix suffix) {
        0, decimal(value));
 }
 
-void TokenStream::source_literal(std::string_view source) {
+void TokenStream::source_literal(TextView source) {
   push(VT_OUT_LITERAL, VT_LIT_SOURCE, 0, source);
 }
 

@@ -46,7 +46,7 @@ bool is_xid_continue(char32_t c) {
   return in_table(xid::kContinue, c);
 }
 
-bool is_identifier_text(std::string_view text) {
+bool is_identifier_text(TextView text) {
   if (text.empty()) {
     return false;
   }

@@ -14,13 +14,6 @@
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
-namespace vantrelo::tokens {
-// So that test expectations print the core's texts.
-inline std::ostream& operator<<(std::ostream& out, const Text& text) {
-  return out << text.view();
-}
-}  // namespace vantrelo::tokens
-
 namespace vantrelo::testing {
 
 // The core's own containers as the standard ones, for comparisons.
