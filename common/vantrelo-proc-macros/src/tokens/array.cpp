@@ -1,5 +1,7 @@
 #include "array.h"
 
+#include <new>
+
 namespace vantrelo::tokens {
 
 namespace detail {
@@ -7,6 +9,8 @@ namespace detail {
 void* allocate(std::size_t bytes) { return ::operator new(bytes); }
 
 void release(void* memory) { ::operator delete(memory); }
+
+void out_of_memory() { throw std::bad_alloc(); }
 
 }  // namespace detail
 

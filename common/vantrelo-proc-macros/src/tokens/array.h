@@ -10,8 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <type_traits>
+#include <cstring>
 
 namespace vantrelo::tokens {
 
@@ -19,6 +18,8 @@ namespace detail {
 // `bytes` of fresh memory; throws std::bad_alloc when there is none.
 void* allocate(std::size_t bytes);
 void release(void* memory);
+// Throws std::bad_alloc, for a size no record index can address.
+[[noreturn]] void out_of_memory();
 }  // namespace detail
 
 template <typename T>
@@ -43,7 +44,7 @@ class View {
 
 template <typename T>
 class Array {
-  static_assert(std::is_trivially_copyable_v<T>,
+  static_assert(__is_trivially_copyable(T),
                 "Array moves its records with memcpy");
 
  public:
@@ -114,7 +115,7 @@ class Array {
   // Appends `count` records, which may be records of this array.
   void append(const T* values, std::size_t count) {
     if (count > UINT32_MAX) {
-      throw std::bad_alloc();
+      detail::out_of_memory();
     }
     if (size_ + count > capacity_) {
       const auto at = reinterpret_cast<std::uintptr_t>(values);
@@ -126,7 +127,7 @@ class Array {
       }
     }
     if (count != 0) {
-      __builtin_memcpy(data_ + size_, values, count * sizeof(T));
+      std::memcpy(data_ + size_, values, count * sizeof(T));
     }
     size_ += static_cast<std::uint32_t>(count);
   }
@@ -134,7 +135,7 @@ class Array {
     const T copy = value;
     reserve_more(1);
     if (size_ != 0) {
-      __builtin_memmove(data_ + 1, data_, size_ * sizeof(T));
+      std::memmove(data_ + 1, data_, size_ * sizeof(T));
     }
     data_[0] = copy;
     ++size_;
@@ -150,11 +151,11 @@ class Array {
       capacity = needed;
     }
     if (capacity > UINT32_MAX) {
-      throw std::bad_alloc();
+      detail::out_of_memory();
     }
     T* data = static_cast<T*>(detail::allocate(capacity * sizeof(T)));
     if (size_ != 0) {
-      __builtin_memcpy(static_cast<void*>(data), data_, size_ * sizeof(T));
+      std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(T));
     }
     detail::release(data_);
     data_ = data;
@@ -215,7 +216,7 @@ class Arena {
       return {};
     }
     void* memory = allocate(records.size() * sizeof(T), alignof(T));
-    __builtin_memcpy(memory, records.data(), records.size() * sizeof(T));
+    std::memcpy(memory, records.data(), records.size() * sizeof(T));
     return View<T>(static_cast<const T*>(memory), records.size());
   }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <type_traits>
 
 #include "array.h"
 #include "errors.h"
@@ -26,6 +25,18 @@ struct NestedPath {
 };
 
 namespace detail {
+template <typename T>
+struct Unreferenced {
+  using Type = T;
+};
+template <typename T>
+struct Unreferenced<T&> {
+  using Type = T;
+};
+template <typename T>
+struct Unreferenced<T&&> {
+  using Type = T;
+};
 using EntryHandler = Optional<MacroError> (*)(void* context,
                                               const NestedPath& entry);
 Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
@@ -41,7 +52,7 @@ template <typename Handler>
 Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
                                          const AttributeInput& attribute,
                                          Handler&& handler) {
-  using H = std::remove_reference_t<Handler>;
+  using H = typename detail::Unreferenced<Handler>::Type;
   return detail::read_attribute_list(
       tokens, attribute, const_cast<void*>(static_cast<const void*>(&handler)),
       [](void* context, const NestedPath& entry) {

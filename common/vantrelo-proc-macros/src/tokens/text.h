@@ -19,7 +19,7 @@ class Text {
 
   TextView view() const { return TextView(chars_.data(), chars_.size()); }
   template <detail::TextConstructible S>
-    requires(!__is_same(S, TextView))
+    requires(!detail::kSameType<S, TextView>)
   operator S() const {
     return S(chars_.data(), chars_.size());
   }

@@ -9,6 +9,19 @@
 namespace vantrelo::tokens {
 
 namespace detail {
+template <typename A, typename B>
+inline constexpr bool kSameType = false;
+template <typename A>
+inline constexpr bool kSameType<A, A> = true;
+
+constexpr std::size_t length_of(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
 template <typename S>
 concept TextLike = requires(const S& s) {
   static_cast<const char*>(s.data());
@@ -27,13 +40,13 @@ class TextView {
   constexpr TextView(const char* data, std::size_t size)
       : data_(data), size_(size) {}
   constexpr TextView(const char* text)
-      : data_(text), size_(__builtin_strlen(text)) {}
+      : data_(text), size_(detail::length_of(text)) {}
   template <detail::TextLike S>
-    requires(!__is_same(S, TextView))
+    requires(!detail::kSameType<S, TextView>)
   constexpr TextView(const S& text) : data_(text.data()), size_(text.size()) {}
 
   template <detail::TextConstructible S>
-    requires(!__is_same(S, TextView))
+    requires(!detail::kSameType<S, TextView>)
   operator S() const {
     return S(data_, size_);
   }
@@ -112,7 +125,7 @@ class TextView {
   // Exact for any other text type, so that comparing with a standard string
   // is not ambiguous between converting either side.
   template <detail::TextLike S>
-    requires(!__is_same(S, TextView))
+    requires(!detail::kSameType<S, TextView>)
   friend constexpr bool operator==(TextView a, const S& b) {
     return a == TextView(b.data(), b.size());
   }
