@@ -1,14 +1,17 @@
-// vantrelo-parse-corpus [-v] PATH...: runs the item parser over every struct,
-// enum and union definition found in real Rust sources, to catch the items
-// rustc accepts and the parser does not. A PATH is a `.rs` file or a
-// directory walked for them. Each definition is cut out of the file's token
-// trees wherever it sits (modules, function bodies, impls, macro bodies) and
-// parsed on its own; every failure is printed with its place and message.
+// vantrelo-parse-corpus [-v] [--write-items DIR] PATH...: runs the item parser
+// over every struct, enum and union definition found in real Rust sources, to
+// catch the items rustc accepts and the parser does not. A PATH is a `.rs` file
+// or a directory walked for them. Each definition is cut out of the file's
+// token trees wherever it sits (modules, function bodies, impls, macro bodies)
+// and parsed on its own; every failure is printed with its place and message.
 // A parse that succeeds is also checked to keep every token of the item, so
 // that a type or discriminant cut at the wrong comma shows up too.
 // Files the lexer rejects are listed apart: rustc lexes every file of a
 // published crate, so each is a lexer bug or an unusual file worth a look.
 // `-v` also lists the candidates that were skipped and why.
+// `--write-items DIR` also writes the source of every candidate that reached
+// the parser (up to 4 KiB each, one file per distinct text) to DIR: the fuzz
+// targets' seeds.
 //
 // Exit status: 0 when every candidate parsed, 1 when one failed, 2 on bad
 // usage.
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -39,6 +43,11 @@ using vantrelo::tokens::TokenBuffer;
 using vantrelo::tokens::TokenIndex;
 using vantrelo::tokens::TokenKind;
 using vantrelo::tokens::TokenRange;
+
+struct Options {
+  bool verbose = false;
+  fs::path items_dir;  // empty: write no items
+};
 
 struct Totals {
   std::size_t files = 0;
@@ -264,13 +273,13 @@ std::optional<Uncovered> check_coverage(
 class FileScan {
  public:
   FileScan(const fs::path& path, std::string_view source,
-           const LexedSource& lexed, Totals& totals, bool verbose)
+           const LexedSource& lexed, Totals& totals, const Options& options)
       : path_(path),
         source_(source),
         lexed_(lexed),
         t_(lexed.buffer()),
         totals_(totals),
-        verbose_(verbose),
+        options_(options),
         open_of_(t_.size(), 0) {
     for (TokenIndex i = 0; i < t_.size(); ++i) {
       if (t_.is_group(i)) {
@@ -417,12 +426,34 @@ class FileScan {
 
   void skip(std::string_view reason, TokenIndex keyword) {
     ++totals_.skipped[std::string(reason)];
-    if (verbose_) {
+    if (options_.verbose) {
       const auto [line, column] =
           line_and_column(source_, lexed_.offsets[keyword]);
       std::printf("skipped %s:%zu:%zu: %.*s\n", path_.c_str(), line, column,
                   static_cast<int>(reason.size()), reason.data());
     }
+  }
+
+  // The item's source text from its first token to the token after it.
+  std::string_view item_source(TokenIndex begin, TokenIndex end) const {
+    const std::uint32_t text_end =
+        end < lexed_.offsets.size()
+            ? lexed_.offsets[end]
+            : static_cast<std::uint32_t>(source_.size());
+    return source_.substr(lexed_.offsets[begin],
+                          text_end - lexed_.offsets[begin]);
+  }
+
+  void write_item(TokenIndex begin, TokenIndex end) const {
+    constexpr std::size_t kMaxItem = 4096;
+    const std::string_view text = item_source(begin, end);
+    if (options_.items_dir.empty() || text.size() > kMaxItem) {
+      return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "item-%016zx.rs",
+                  std::hash<std::string_view>{}(text));
+    std::ofstream(options_.items_dir / name, std::ios::binary) << text;
   }
 
   void check_candidate(TokenIndex keyword) {
@@ -442,6 +473,7 @@ class FileScan {
     if (!marker.empty()) {
       return skip(marker, keyword);
     }
+    write_item(begin, *end);
 
     // The item's records on their own, group links rebased.
     const std::span<const vt_record> all = t_.records();
@@ -488,11 +520,11 @@ class FileScan {
   const LexedSource& lexed_;
   TokenBuffer t_;
   Totals& totals_;
-  bool verbose_;
+  const Options& options_;
   std::vector<TokenIndex> open_of_;
 };
 
-void scan_file(const fs::path& path, Totals& totals, bool verbose) {
+void scan_file(const fs::path& path, Totals& totals, const Options& options) {
   ++totals.files;
   std::string source;
   if (!read_file(path, source)) {
@@ -507,7 +539,7 @@ void scan_file(const fs::path& path, Totals& totals, bool verbose) {
                                   lexed.error().entries().front().message);
     return;
   }
-  FileScan(path, source, lexed.value(), totals, verbose).run();
+  FileScan(path, source, lexed.value(), totals, options).run();
 }
 
 // The `.rs` files under a path, in a stable order so that two runs over the
@@ -537,24 +569,29 @@ std::vector<fs::path> rust_files(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  Options options;
   std::vector<fs::path> roots;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-v") {
-      verbose = true;
+      options.verbose = true;
+    } else if (arg == "--write-items" && i + 1 < argc) {
+      options.items_dir = argv[++i];
+      fs::create_directories(options.items_dir);
     } else {
       roots.emplace_back(arg);
     }
   }
   if (roots.empty()) {
-    std::fprintf(stderr, "usage: vantrelo-parse-corpus [-v] PATH...\n");
+    std::fprintf(
+        stderr,
+        "usage: vantrelo-parse-corpus [-v] [--write-items DIR] PATH...\n");
     return 2;
   }
   Totals totals;
   for (const fs::path& root : roots) {
     for (const fs::path& file : rust_files(root)) {
-      scan_file(file, totals, verbose);
+      scan_file(file, totals, options);
     }
   }
 
