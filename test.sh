@@ -51,5 +51,19 @@ cargo clippy --workspace --all-targets -- -D warnings
 say "Rust tests"
 cargo test --workspace
 
-say "item parser over the sources of every downloaded crate"
+say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
 "$build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
+
+# A short coverage-guided run of each fuzz target; tests/fuzz/run.sh SECONDS
+# runs them for longer.
+say "fuzzing the core through vt_expand (libFuzzer, ASan + UBSan), 30 s per target"
+if ! command -v clang++-16 >/dev/null || ! dpkg -s libclang-rt-16-dev >/dev/null 2>&1; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-16 libclang-rt-16-dev >/dev/null
+  else
+    echo "missing: clang-16 and libclang-rt-16-dev (for libFuzzer)" >&2
+    exit 1
+  fi
+fi
+CXX=clang++-16 common/vantrelo-proc-macros/tests/fuzz/run.sh 30

@@ -50,6 +50,8 @@ cp "$crate"/tests/fuzz/corpus/*.rs "$seeds/source"
 "$fuzz/vantrelo-fuzz-seeds" "$seeds/records" "$seeds/source" >/dev/null
 
 status=0
+passed=0
+failed=0
 for target in "${targets[@]}"; do
   corpus=$work/corpus-$target
   log=$work/$target.log
@@ -64,10 +66,13 @@ for target in "${targets[@]}"; do
     time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
     echo "  $target: ${runs:-?} executions in ${time:-?}s, ${cov:-cov: ?}, no finding"
+    passed=$((passed + 1))
   else
     status=1
+    failed=$((failed + 1))
     echo "  $target: FINDING (log: $log)"
     grep -E '^(==[0-9]+==ERROR|SUMMARY|\w[^ ]*: .*(record|failure|identifier|punct|literal|differ|group|text|status|message)|artifact_prefix|Test unit written)' "$log" | head -20 || true
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit "$status"
