@@ -27,8 +27,8 @@ bool is_rust_punct(std::uint32_t c) {
          std::strchr("=<>!~+-*/%^&|@.,;:#$?'", static_cast<int>(c)) != nullptr;
 }
 
-// Decimal digits of a value that fits in `max_digits` digits and compares
-// no greater than `max` when it has exactly that many.
+// Decimal digits of a value no greater than `max` (itself in decimal), as
+// the bridge's `u128` parse needs.
 bool is_decimal_at_most(std::string_view text, std::string_view max) {
   if (text.empty() || text.size() > max.size()) {
     return false;

@@ -46,6 +46,7 @@ keep=$((seconds * 20 > 500 ? seconds * 20 : 500))
 step=$((total > keep ? total / keep : 1))
 find "$seeds/items" -type f | sort | awk -v step="$step" 'NR % step == 0' |
   xargs -r cp -t "$seeds/source"
+rm -rf "$seeds/items"
 cp "$crate"/tests/fuzz/corpus/*.rs "$seeds/source"
 "$fuzz/vantrelo-fuzz-seeds" "$seeds/records" "$seeds/source" >/dev/null
 
