@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,8 @@ const Case kCases[] = {
      [] { return "struct S { " + repeat("a", kDeep) + ": u8 }"; },
      "ConfigDisplay", ""},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class HugeSource : public ::testing::TestWithParam<Case> {};
 
