@@ -103,7 +103,6 @@ void TokenStream::append(const TokenStream& other) {
 
 void TokenStream::append(const TokenStream& other, std::uint32_t begin,
                          std::uint32_t end) {
-  records_.reserve(records_.size() + (end - begin));
   for (std::uint32_t i = begin; i < end; ++i) {
     vt_record record = other.records_[i];
     const std::string_view text =
