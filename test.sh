@@ -21,6 +21,8 @@ command -v g++ >/dev/null || need_apt+=(g++)
 command -v clang-format-16 >/dev/null || need_apt+=(clang-format-16)
 command -v clang++-16 >/dev/null || need_apt+=(clang-16)
 [ -f /usr/lib/llvm-16/include/c++/v1/vector ] || need_apt+=(libc++-16-dev libc++abi-16-dev)
+# libFuzzer and the sanitizer runtimes for clang.
+dpkg -s libclang-rt-16-dev >/dev/null 2>&1 || need_apt+=(libclang-rt-16-dev)
 if [ ${#need_apt[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     say "installing ${need_apt[*]}"
@@ -58,7 +60,7 @@ cargo clippy --workspace --all-targets -- -D warnings
 say "Rust tests (the crate's build: the core in three units)"
 cargo test --workspace
 
-say "item parser over the sources of every downloaded crate"
+say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
 "$build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
 
 crate=common/vantrelo-proc-macros
@@ -115,3 +117,8 @@ trap 'rm -rf "$unpacked"' EXIT
 tar -xzf target/package/vantrelo-proc-macros-0.1.0.crate -C "$unpacked"
 # Outside the workspace, sharing its target directory for the dependencies.
 cargo test -q --manifest-path "$unpacked/vantrelo-proc-macros-0.1.0/Cargo.toml" --target-dir target
+
+# A short coverage-guided run of each fuzz target; tests/fuzz/run.sh SECONDS
+# runs them for longer.
+say "fuzzing the core through vt_expand (libFuzzer, ASan + UBSan), 30 s per target"
+CXX=clang++-16 common/vantrelo-proc-macros/tests/fuzz/run.sh 30

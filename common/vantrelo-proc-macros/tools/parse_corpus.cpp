@@ -1,14 +1,20 @@
-// vantrelo-parse-corpus [-v] PATH...: runs the item parser over every struct,
-// enum and union definition found in real Rust sources, to catch the items
-// rustc accepts and the parser does not. A PATH is a `.rs` file or a
-// directory walked for them. Each definition is cut out of the file's token
-// trees wherever it sits (modules, function bodies, impls, macro bodies) and
-// parsed on its own; every failure is printed with its place and message.
+// vantrelo-parse-corpus [-v] [--write-items DIR] PATH...: runs the item parser
+// over every struct, enum and union definition found in real Rust sources, to
+// catch the items rustc accepts and the parser does not. A PATH is a `.rs` file
+// or a directory walked for them. Each definition is cut out of the file's
+// token trees wherever it sits (modules, function bodies, impls, macro bodies)
+// and parsed on its own; every failure is printed with its place and message.
 // A parse that succeeds is also checked to keep every token of the item, so
 // that a type or discriminant cut at the wrong comma shows up too.
+// It is then rebuilt from the model alone, every kept piece copied back by
+// its range and the punctuation the model implies made anew, and the result
+// must be the item token for token, each copied token at its own place.
 // Files the lexer rejects are listed apart: rustc lexes every file of a
 // published crate, so each is a lexer bug or an unusual file worth a look.
 // `-v` also lists the candidates that were skipped and why.
+// `--write-items DIR` also writes the source of every candidate that reached
+// the parser (up to 4 KiB each, one file per distinct text) to DIR: the fuzz
+// targets' seeds.
 //
 // Exit status: 0 when every candidate parsed, 1 when one failed, 2 on bad
 // usage.
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -29,6 +36,7 @@
 
 #include "tokens/item.h"
 #include "tokens/lexer.h"
+#include "tokens/token_stream.h"
 
 namespace {
 
@@ -39,6 +47,11 @@ using vantrelo::tokens::TokenBuffer;
 using vantrelo::tokens::TokenIndex;
 using vantrelo::tokens::TokenKind;
 using vantrelo::tokens::TokenRange;
+
+struct Options {
+  bool verbose = false;
+  fs::path items_dir;  // empty: write no items
+};
 
 struct Totals {
   std::size_t files = 0;
@@ -260,18 +273,191 @@ std::optional<Uncovered> check_coverage(
   return result;
 }
 
+// The item rebuilt from its model, as a generator would copy it: pieces by
+// their ranges, with the delimiters of field and variant lists and the
+// punctuation the model leaves out (`:` `=` `,` `;`) made. Whether a list
+// ends with a comma is the one thing the model does not keep, so that is
+// read from the input.
+class Rebuild {
+ public:
+  explicit Rebuild(const TokenBuffer& t) : t_(t) {}
+
+  vantrelo::tokens::TokenStream item(const vantrelo::tokens::ItemInput& item) {
+    using vantrelo::tokens::BodyKind;
+    using vantrelo::tokens::FieldShape;
+    attributes(item.attributes);
+    out_.copy(t_, item.visibility);
+    out_.copy(item.keyword);
+    out_.copy(item.name.index);
+    generics(item.generics);
+    const vantrelo::tokens::FieldSet& fields = item.body.fields;
+    switch (item.body.kind) {
+      case BodyKind::Struct:
+        if (fields.shape == FieldShape::Named) {
+          where(item.generics);
+          field_set(fields);
+        } else {
+          field_set(fields);
+          where(item.generics);
+          out_.punct(';', false);
+        }
+        break;
+      case BodyKind::Union:
+        where(item.generics);
+        field_set(fields);
+        break;
+      case BodyKind::Enum:
+        where(item.generics);
+        out_.open(Delimiter::Brace);
+        for (std::size_t i = 0; i < item.body.variants.size(); ++i) {
+          const vantrelo::tokens::VariantInput& v = item.body.variants[i];
+          attributes(v.attributes);
+          out_.copy(v.name.index);
+          field_set(v.fields);
+          if (v.discriminant) {
+            out_.punct('=', false);
+            out_.copy(t_, *v.discriminant);
+          }
+          comma(i, item.body.variants.size(), t_.size() - 1);
+        }
+        out_.close(Delimiter::Brace);
+        break;
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void attributes(
+      vantrelo::tokens::View<vantrelo::tokens::AttributeInput> list) {
+    for (const auto& a : list) {
+      out_.copy(t_, a.tokens);
+    }
+  }
+
+  void optional(const vantrelo::tokens::Optional<TokenIndex>& i) {
+    if (i) {
+      out_.copy(*i);
+    }
+  }
+
+  void generics(const vantrelo::tokens::GenericsInput& g) {
+    optional(g.open);
+    for (const vantrelo::tokens::GenericParamInput& p : g.params) {
+      attributes(p.attributes);
+      optional(p.const_token);
+      out_.copy(t_, p.name);
+      optional(p.colon);
+      out_.copy(t_, p.bounds);
+      if (p.default_value) {
+        out_.punct('=', false);
+        out_.copy(t_, *p.default_value);
+      }
+      optional(p.comma);
+    }
+    optional(g.close);
+  }
+
+  void where(const vantrelo::tokens::GenericsInput& g) {
+    if (!g.where_clause) {
+      return;
+    }
+    out_.copy(g.where_clause->where_token);
+    for (const TokenRange& predicate : g.where_clause->predicates) {
+      out_.copy(t_, predicate);
+    }
+  }
+
+  // The `,` after element i of n in the list closed at `close`.
+  void comma(std::size_t i, std::size_t n, TokenIndex close) {
+    if (i + 1 < n || t_.is_punct(close - 1, ',')) {
+      out_.punct(',', false);
+    }
+  }
+
+  void field_set(const vantrelo::tokens::FieldSet& set) {
+    if (!set.group) {
+      return;
+    }
+    const Delimiter d = t_.delimiter(*set.group);
+    const TokenIndex close = t_.close_of(*set.group);
+    out_.open(d);
+    for (std::size_t i = 0; i < set.fields.size(); ++i) {
+      const vantrelo::tokens::FieldInput& f = set.fields[i];
+      attributes(f.attributes);
+      out_.copy(t_, f.visibility);
+      if (f.name) {
+        out_.copy(f.name->index);
+        out_.punct(':', false);
+      }
+      out_.copy(t_, f.type);
+      comma(i, set.fields.size(), close);
+    }
+    out_.close(d);
+  }
+
+  const TokenBuffer& t_;
+  vantrelo::tokens::TokenStream out_;
+};
+
+// Where the rebuilt item first differs from the input, if it does: a copied
+// token must be the input record at its own place, a made one the same
+// token as the input has there.
+std::optional<Uncovered> check_round_trip(
+    const TokenBuffer& t, const vantrelo::tokens::ItemInput& item) {
+  const vantrelo::tokens::TokenStream out = Rebuild(t).item(item);
+  TokenIndex pos = 0;
+  const auto differs = [&](std::string what) {
+    return Uncovered{"round trip: " + what, std::min(pos, t.size() - 1)};
+  };
+  for (const vt_record& r : out.records()) {
+    if (r.kind == VT_OUT_COPY) {
+      if (r.value != pos) {
+        return differs("token " + std::to_string(r.value) +
+                       " copied where token " + std::to_string(pos) +
+                       " stands");
+      }
+      pos = t.next_tree(pos);
+      continue;
+    }
+    if (pos >= t.size()) {
+      return differs("more tokens than the input");
+    }
+    bool same = false;
+    switch (r.kind) {
+      case VT_OUT_PUNCT:
+        same = t.is_punct(pos, static_cast<char>(r.value));
+        break;
+      case VT_OUT_GROUP_OPEN:
+        same = t.is_group(pos, static_cast<Delimiter>(r.flag));
+        break;
+      case VT_OUT_GROUP_CLOSE:
+        same = t.kind(pos) == TokenKind::GroupClose &&
+               t.delimiter(pos) == static_cast<Delimiter>(r.flag);
+        break;
+    }
+    if (!same) {
+      return differs("a made token differs from the input's");
+    }
+    ++pos;
+  }
+  if (pos != t.size()) {
+    return differs("tokens missing from the rebuilt item");
+  }
+  return std::nullopt;
+}
+
 // One file's trees with the links the parser's buffer lacks: the open record
 // of every close record, so that siblings can be walked backwards.
 class FileScan {
  public:
   FileScan(const fs::path& path, std::string_view source,
-           const LexedSource& lexed, Totals& totals, bool verbose)
+           const LexedSource& lexed, Totals& totals, const Options& options)
       : path_(path),
         source_(source),
         lexed_(lexed),
         t_(lexed.buffer()),
         totals_(totals),
-        verbose_(verbose),
+        options_(options),
         open_of_(t_.size(), 0) {
     for (TokenIndex i = 0; i < t_.size(); ++i) {
       if (t_.is_group(i)) {
@@ -418,12 +604,34 @@ class FileScan {
 
   void skip(std::string_view reason, TokenIndex keyword) {
     ++totals_.skipped[std::string(reason)];
-    if (verbose_) {
+    if (options_.verbose) {
       const auto [line, column] =
           line_and_column(source_, lexed_.offsets[keyword]);
       std::printf("skipped %s:%zu:%zu: %.*s\n", path_.c_str(), line, column,
                   static_cast<int>(reason.size()), reason.data());
     }
+  }
+
+  // The item's source text from its first token to the token after it.
+  std::string_view item_source(TokenIndex begin, TokenIndex end) const {
+    const std::uint32_t text_end =
+        end < lexed_.offsets.size()
+            ? lexed_.offsets[end]
+            : static_cast<std::uint32_t>(source_.size());
+    return source_.substr(lexed_.offsets[begin],
+                          text_end - lexed_.offsets[begin]);
+  }
+
+  void write_item(TokenIndex begin, TokenIndex end) const {
+    constexpr std::size_t kMaxItem = 4096;
+    const std::string_view text = item_source(begin, end);
+    if (options_.items_dir.empty() || text.size() > kMaxItem) {
+      return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "item-%016zx.rs",
+                  std::hash<std::string_view>{}(text));
+    std::ofstream(options_.items_dir / name, std::ios::binary) << text;
   }
 
   void check_candidate(TokenIndex keyword) {
@@ -443,6 +651,7 @@ class FileScan {
     if (!marker.empty()) {
       return skip(marker, keyword);
     }
+    write_item(begin, *end);
 
     // The item's records on their own, group links rebased.
     const std::span<const vt_record> all = t_.records();
@@ -459,8 +668,10 @@ class FileScan {
     std::string message;
     TokenIndex at = begin;
     if (parsed.ok()) {
-      const std::optional<Uncovered> uncovered =
-          check_coverage(item, parsed.value());
+      std::optional<Uncovered> uncovered = check_coverage(item, parsed.value());
+      if (!uncovered) {
+        uncovered = check_round_trip(item, parsed.value());
+      }
       if (!uncovered) {
         ++totals_.parsed;
         return;
@@ -491,11 +702,11 @@ class FileScan {
   const LexedSource& lexed_;
   TokenBuffer t_;
   Totals& totals_;
-  bool verbose_;
+  const Options& options_;
   std::vector<TokenIndex> open_of_;
 };
 
-void scan_file(const fs::path& path, Totals& totals, bool verbose) {
+void scan_file(const fs::path& path, Totals& totals, const Options& options) {
   ++totals.files;
   std::string source;
   if (!read_file(path, source)) {
@@ -511,7 +722,7 @@ void scan_file(const fs::path& path, Totals& totals, bool verbose) {
         std::string(lexed.error().entries().front().message));
     return;
   }
-  FileScan(path, source, lexed.value(), totals, verbose).run();
+  FileScan(path, source, lexed.value(), totals, options).run();
 }
 
 // The `.rs` files under a path, in a stable order so that two runs over the
@@ -541,24 +752,29 @@ std::vector<fs::path> rust_files(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  Options options;
   std::vector<fs::path> roots;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-v") {
-      verbose = true;
+      options.verbose = true;
+    } else if (arg == "--write-items" && i + 1 < argc) {
+      options.items_dir = argv[++i];
+      fs::create_directories(options.items_dir);
     } else {
       roots.emplace_back(arg);
     }
   }
   if (roots.empty()) {
-    std::fprintf(stderr, "usage: vantrelo-parse-corpus [-v] PATH...\n");
+    std::fprintf(
+        stderr,
+        "usage: vantrelo-parse-corpus [-v] [--write-items DIR] PATH...\n");
     return 2;
   }
   Totals totals;
   for (const fs::path& root : roots) {
     for (const fs::path& file : rust_files(root)) {
-      scan_file(file, totals, verbose);
+      scan_file(file, totals, options);
     }
   }
 

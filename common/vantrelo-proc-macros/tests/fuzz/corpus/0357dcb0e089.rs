@@ -1,0 +1,1 @@
+pub struct union(u8);

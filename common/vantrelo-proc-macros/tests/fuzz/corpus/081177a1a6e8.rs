@@ -1,0 +1,1 @@
+struct S<'a, T: Clone = u8, const N: usize = 3>;

@@ -1,0 +1,1 @@
+enum Example<T> where T: Copy { A }

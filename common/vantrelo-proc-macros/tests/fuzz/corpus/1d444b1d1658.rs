@@ -1,0 +1,1 @@
+#[cfg_display] #[::cfg_display] #[config::cfg_display] struct S<T>(T);

@@ -1,0 +1,1 @@
+union union {union: «u8»}

@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(path(x))] a: u8 }

@@ -1,0 +1,1 @@
+enum E { A = x as u8 < 3, B }

@@ -1,0 +1,1 @@
+#[x(type, self, crate::fn, _, r#type)]

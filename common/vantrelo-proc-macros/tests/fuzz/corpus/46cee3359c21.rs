@@ -1,0 +1,1 @@
+struct Config(u8, #[cfg_display(bad)] u16);

@@ -1,0 +1,1 @@
+#[$(serde(default))] #[$($(a = 1))] struct $(S) { $(a): u8 }

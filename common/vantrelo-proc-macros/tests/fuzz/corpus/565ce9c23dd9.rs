@@ -1,0 +1,1 @@
+struct Config { a: u8 } x

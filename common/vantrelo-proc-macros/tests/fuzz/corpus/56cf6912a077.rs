@@ -1,0 +1,1 @@
+union Foo { a: u8 }

@@ -1,0 +1,1 @@
+struct S<T, U: Clone, V: Clone +, W:, 'a, const N: usize>;

@@ -1,0 +1,1 @@
+struct S<#[cfg(a)] 'a: 'b + 'c, #[cfg(b)] T: Clone + 'a = u8>;

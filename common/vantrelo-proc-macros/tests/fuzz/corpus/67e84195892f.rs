@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(debug_fmt)] baz: NotDisplay }

@@ -1,0 +1,1 @@
+union Config { a: u8 }

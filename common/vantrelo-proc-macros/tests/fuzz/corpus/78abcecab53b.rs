@@ -1,0 +1,2 @@
+/// Doc "quoted"
+pub(crate) struct S<'a, T: Clone + 'a = u8>(&'a T, Vec<Vec<u8>>, fn(u8) -> u8) where T: Copy, ;

@@ -1,0 +1,1 @@
+enum E<T> where T: Iterator<Item = u8>, { A(T) }

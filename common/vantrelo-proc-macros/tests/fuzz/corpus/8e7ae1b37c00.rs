@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(path, indent_nested)] p: Option<PathBuf> }

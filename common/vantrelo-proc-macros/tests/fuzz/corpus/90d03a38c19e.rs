@@ -1,0 +1,1 @@
+struct r#S { r#type: r#u8 }

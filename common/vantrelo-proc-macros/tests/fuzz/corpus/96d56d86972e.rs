@@ -1,0 +1,1 @@
+struct S<F: Fn() -> Vec<u8>>(F);

@@ -1,0 +1,1 @@
+enum Foo { A, B(u8), C { x: u8 } }

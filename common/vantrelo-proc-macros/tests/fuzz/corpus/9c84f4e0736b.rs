@@ -1,0 +1,1 @@
+enum E {A = «1»; B = «1 < < 2»; C = «(1 < 2) as isize»; D = «f : : < u8 , u16 > ()»; E = «< T as Foo > : : X»; F = «{3}»; G = «- 1»; H = «8 > > 1»; I = «1 < < < T as Foo > : : X»; J = «a < b»; K = «x as u8»; L = «< T > : : X + < U as V < u8 , u16 > > : : Y»; M = «1 < = 2»}

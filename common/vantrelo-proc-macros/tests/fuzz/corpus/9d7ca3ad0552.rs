@@ -1,0 +1,1 @@
+struct S<T: «Foo < u8 >» = «u8», U: «A < B < u8 > >» = «u8»>;

@@ -1,0 +1,1 @@
+struct S<T: Fn(u8) -> u8>;

@@ -1,0 +1,1 @@
+/// Doc "quoted" it's

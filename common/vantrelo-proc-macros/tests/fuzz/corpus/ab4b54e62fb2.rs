@@ -1,0 +1,1 @@
+struct Foo { a: u8 }

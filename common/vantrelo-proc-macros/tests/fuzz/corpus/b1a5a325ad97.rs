@@ -1,0 +1,1 @@
+struct S<T>(T) where for<'a> &'a T: Tr;

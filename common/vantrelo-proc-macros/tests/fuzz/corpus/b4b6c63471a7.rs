@@ -1,0 +1,1 @@
+enum r#Foo { r#B { x: u8 } }

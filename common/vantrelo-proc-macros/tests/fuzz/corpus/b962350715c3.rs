@@ -1,0 +1,1 @@
+struct Config { a: Option<String>, #[cfg_display(debug_fmt)] b: ::Option<u32> }

@@ -1,0 +1,1 @@
+#[type] #[self::a = «b»] #[crate::x(y)] struct S;

@@ -1,0 +1,1 @@
+pub struct S { pub(crate) a: u8 }

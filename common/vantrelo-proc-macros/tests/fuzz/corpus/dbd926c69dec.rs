@@ -1,0 +1,1 @@
+union U<T: Copy> where T: Clone { t: T }

@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(Skip)] a: u8 }

@@ -1,0 +1,1 @@
+struct Config { foo: u32, bar: String }

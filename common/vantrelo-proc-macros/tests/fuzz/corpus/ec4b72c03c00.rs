@@ -1,0 +1,1 @@
+enum Message { Text(String), Number(u64), Pair((u8, u8)) }

@@ -1,0 +1,1 @@
+struct S<T: «⁅Clone⁆ + Send» = «⁅u8⁆»> where «⁅T⁆ : ⁅Copy⁆»;

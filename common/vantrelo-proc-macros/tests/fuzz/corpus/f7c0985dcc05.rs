@@ -1,0 +1,1 @@
+struct union {union: «union»}

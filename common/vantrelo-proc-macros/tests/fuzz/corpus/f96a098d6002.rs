@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(indent_nested)] inner: Inner }

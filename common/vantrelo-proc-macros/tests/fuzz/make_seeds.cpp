@@ -1,0 +1,95 @@
+// vantrelo-fuzz-seeds OUT_DIR PATH...: the structured target's seeds. Every
+// Rust source under the PATHs (a file, or a directory walked for `.rs`
+// files) that lexes is written to OUT_DIR in the record form twice: as the
+// compiler would hand it over, and with visibilities, the first token of
+// each type and each value after `=` inside invisible groups, as items made
+// by macro_rules arrive.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "record_codec.h"
+#include "tokens/lexer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool read_file(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  out = std::move(buffer).str();
+  return true;
+}
+
+void write_seed(const fs::path& dir, const std::string& bytes) {
+  const std::size_t hash = std::hash<std::string>{}(bytes);
+  char name[32];
+  std::snprintf(name, sizeof name, "seed-%016zx", hash);
+  std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
+std::vector<bool> fragments(const vantrelo::tokens::TokenBuffer& t) {
+  std::vector<bool> wrap(t.size(), false);
+  for (vantrelo::tokens::TokenIndex i = 0; i < t.size(); ++i) {
+    const bool after_colon = i > 0 && t.is_punct(i - 1, ':') &&
+                             !t.joint(i - 1) &&
+                             !(i > 1 && t.is_punct(i - 2, ':'));
+    const bool after_equals = i > 0 && t.is_punct(i - 1, '=');
+    wrap[i] = t.is_ident(i, "pub") || after_colon || after_equals;
+  }
+  return wrap;
+}
+
+std::size_t seed_file(const fs::path& path, const fs::path& out) {
+  std::string source;
+  if (!read_file(path, source)) {
+    return 0;
+  }
+  const auto lexed =
+      vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
+  if (!lexed.ok()) {
+    return 0;
+  }
+  const vantrelo::tokens::LexedSource& l = lexed.value();
+  write_seed(out, vantrelo::fuzz::encode_records(l.records, l.text));
+  write_seed(out, vantrelo::fuzz::encode_records(l.records, l.text,
+                                                 fragments(l.buffer())));
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: vantrelo-fuzz-seeds OUT_DIR PATH...\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  fs::create_directories(out);
+  std::size_t written = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::error_code error;
+    if (!fs::is_directory(argv[i], error)) {
+      written += seed_file(argv[i], out);
+      continue;
+    }
+    for (fs::recursive_directory_iterator it(argv[i], error), end;
+         !error && it != end; it.increment(error)) {
+      if (it->is_regular_file(error) && it->path().extension() == ".rs") {
+        written += seed_file(it->path(), out);
+      }
+    }
+  }
+  std::printf("%zu seeds written to %s\n", written, out.c_str());
+  return 0;
+}
