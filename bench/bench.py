@@ -112,8 +112,9 @@ def numbered(words, j):
     return words[j % 10] + (str(j // 10) if j >= 10 else "")
 
 
-def item(shape, name, size):
-    """The item of `size` variants or fields, as a user writes it."""
+def item(shape, name, size, helpers=True):
+    """The item of `size` variants or fields, as a user writes it; without
+    the helper attributes where no derive declares them."""
     if shape == "enum":
         body = ", ".join(numbered(NATO, j) for j in range(size))
         return f"pub enum {name} {{ {body} }}"
@@ -124,6 +125,7 @@ def item(shape, name, size):
         fields = []
         for j in range(size):
             attr, base, ty = CONFIG_FIELDS[j % 10]
+            attr = attr if helpers else ""
             fields.append(f"{attr}pub {base}{j // 10 if j >= 10 else ''}: {ty}")
         return f"pub struct {name} {{ {', '.join(fields)} }}"
     if shape == "struct":
@@ -246,7 +248,7 @@ def source_of(macro, count, size, derive=None, hand=None, bare=False):
     out = []
     for i in range(count):
         name = item_name(macro.shape, i)
-        text = item(macro.shape, name, size)
+        text = item(macro.shape, name, size, helpers=derive is not None)
         prefix = macro.prefix + "\n" if macro.prefix else ""
         if hand is not None:
             if macro.attribute:
