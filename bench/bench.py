@@ -188,7 +188,8 @@ class Workspace:
         proc = subprocess.run(["cargo", "check", "-q", "-j8", "--keep-going"] + sum((["-p", n] for n in names), []),
                               cwd=self.root, env=env, text=True, capture_output=True)
         for name in names:
-            if (self.capture / f"{name}.json").exists() and proc.returncode == 0:
+            captured = (self.capture / f"{name}.json").exists()
+            if captured and (proc.returncode == 0 or name.startswith("gen_scale_")):
                 ok.append(name)
                 continue
             single = subprocess.run(["cargo", "check", "-q", "-p", name], cwd=self.root, env=env, text=True,
@@ -210,6 +211,10 @@ if "--crate-name" in args:
     if name.startswith("gen_"):
         with open(os.path.join(os.environ["BENCH_CAPTURE"], name + ".json"), "w") as f:
             json.dump({"cwd": os.getcwd(), "argv": args, "env": dict(os.environ)}, f)
+        # The scaling crates are only run under callgrind: a full check of
+        # 200,000 variants would take longer than the whole benchmark.
+        if name.startswith("gen_scale_"):
+            sys.exit(0)
 os.execvp(args[0], args)
 '''
 
@@ -280,7 +285,7 @@ PEER_DEPS = (
 # ---------------------------------------------------------------- callgrind
 
 
-def callgrind(capture, out_file, extra_args=(), bootstrap=False):
+def callgrind(capture, out_file, extra_args=(), bootstrap=False, timeout=None):
     with open(capture) as f:
         cmd = json.load(f)
     env = dict(cmd["env"])
@@ -289,7 +294,7 @@ def callgrind(capture, out_file, extra_args=(), bootstrap=False):
         env["RUSTC_BOOTSTRAP"] = "1"
     argv = cmd["argv"] + list(extra_args)
     subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", *argv],
-                   cwd=cmd["cwd"], env=env, check=True, capture_output=True)
+                   cwd=cmd["cwd"], env=env, check=True, capture_output=True, timeout=timeout)
     return total_instructions(out_file)
 
 
@@ -376,7 +381,7 @@ def per_use(args, ws, expander, work):
     enum_macro = MACROS[0]
     ws.add("gen_peer_syn_identity", source_of(enum_macro, count, 10, derive="#[derive(bench_syn_peer::SynIdentity)]"),
            PEER_DEPS)
-    crates["gen_peer_syn_identity"] = (enum_macro, "peer", "syn 2 parse only (returns nothing)")
+    crates["gen_peer_syn_identity"] = (enum_macro, "parse-only", "syn 2 parse only (returns nothing)")
     log(f"checking {len(crates)} generated crates of {count} items")
     compiled = set(ws.check(list(crates), work / "target"))
     for name, (macro, role, label) in list(crates.items()):
@@ -422,6 +427,10 @@ def scaling(args, ws, work):
         for size in args.sizes:
             count = max(1, args.plot_variants // size)
             for label, line, entry in derives:
+                # The largest size is for the linearity check of ours alone:
+                # the peers' runs there would double the benchmark's time.
+                if size == max(args.sizes) and label != "ours":
+                    continue
                 name = f"gen_scale_{slug(macro.name)}_{size}_{slug(label)[:16]}"
                 ws.add(name, source_of(macro, count, size, derive=line), (OURS_DEP,) + PEER_DEPS)
                 jobs.append((name, macro.name, label, size, count, entry))
@@ -432,7 +441,10 @@ def scaling(args, ws, work):
     def measure(name, entry):
         out = work / f"{name}.callgrind"
         # Only the expansion matters here: skip the analysis of the output.
-        callgrind(ws.capture / f"{name}.json", out, ["-Zno-analysis"], bootstrap=True)
+        try:
+            callgrind(ws.capture / f"{name}.json", out, ["-Zno-analysis"], bootstrap=True, timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            return "timeout"
         entries = entry if isinstance(entry, list) else [entry]
         found = inclusive(out, entries)
         return sum(found.values())
@@ -445,6 +457,8 @@ def scaling(args, ws, work):
         value = results.get(name)
         if isinstance(value, int) and value > 0:
             rows.append((macro, label, size, value / count))
+        elif value == "timeout":
+            rows.append((macro, label, size, None))
     return rows
 
 
@@ -534,9 +548,15 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
                   f"Hand-written crate: {hand / 1e6:,.0f} M instructions (bare: {values['bare'] / 1e6:,.0f} M).", "",
                   "| derive | whole crate (M instr.) | per use | identity derives per use | over hand-written |",
                   "|---|---:|---:|---:|---:|"]
-        for role, label, value in sorted(rows, key=lambda r: ("bare", "identity", "hand", "ours", "peer").index(r[0])):
+        order = ("bare", "identity", "hand", "ours", "peer", "parse-only")
+        for role, label, value in sorted(rows, key=lambda r: order.index(r[0])):
             if role in ("bare", "identity", "hand"):
                 lines.append(f"| {label} | {value / 1e6:,.0f} | | | |")
+                continue
+            if role == "parse-only":
+                # It outputs nothing: compared with the bare crate.
+                use = (value - values["bare"]) / n
+                lines.append(f"| {label} | {value / 1e6:,.0f} | {fmt_k(use)} | {use / unit:.2f} | |")
                 continue
             use = (value - hand) / n
             ratio = use / unit
@@ -578,19 +598,24 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
         lines += ["| derive | " + " | ".join(f"{s:,}" for s in sizes) + " |",
                   "|---|" + "---:|" * len(sizes)]
         for (macro_name, label), values in series.items():
-            cells = [fmt_k(values[s]) if s in values else "" for s in sizes]
+            cells = [("" if s not in values else f"> {args.timeout} s" if values[s] is None else fmt_k(values[s]))
+                     for s in sizes]
             lines.append(f"| {macro_name}: {label} | " + " | ".join(cells) + " |")
         lines.append("")
         low, high = args.linear
         lines += [f"Linearity, {low:,} to {high:,} variants or fields ({high // low}x the input; "
                   f"the target is at most {12 * high // low // 10}x the cost):", ""]
         for (macro_name, label), values in series.items():
-            if low in values and high in values:
+            if values.get(low) and high in values:
+                if values[high] is None:
+                    lines.append(f"- {macro_name}, {label}: the {high:,} run did not finish in {args.timeout} s "
+                                 f"under callgrind (the {low:,} one cost {fmt_k(values[low])})")
+                    continue
                 ratio = values[high] / values[low]
                 lines.append(f"- {macro_name}, {label}: {ratio:.2f}x")
                 summary[(macro_name, label, "linear")] = ratio
         lines.append("")
-        plot(series, work, BENCH / "per_use.png")
+        plot(series, work, Path(args.output) / "per_use.png")
 
     if times:
         ours_label = next(iter(times))
@@ -615,8 +640,10 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
             summary[("build", label)] = statistics.median(ratios)
         lines.append("")
     lines += [f"Whole run: {(time.monotonic() - args.start) / 60:.1f} minutes.", ""]
-    (BENCH / "RESULTS.md").write_text("\n".join(lines))
-    (BENCH / "results.json").write_text(json.dumps({" / ".join(map(str, k)): v for k, v in summary.items()}, indent=1))
+    output = Path(args.output)
+    output.mkdir(parents=True, exist_ok=True)
+    (output / "RESULTS.md").write_text("\n".join(lines))
+    (output / "results.json").write_text(json.dumps({" / ".join(map(str, k)): v for k, v in summary.items()}, indent=1))
 
 
 def plot(series, work, path):
@@ -628,7 +655,7 @@ def plot(series, work, path):
         for (name, label), values in series.items():
             if name != macro_name:
                 continue
-            sizes = sorted(values)
+            sizes = sorted(s for s in values if values[s] is not None)
             ax.plot(sizes, [values[s] for s in sizes], marker="o", label=label)
         ax.set_xscale("log")
         ax.set_yscale("log")
@@ -652,6 +679,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=None, help="clean-build rounds (default 5, quick 1)")
     parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "builds"])
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
+    parser.add_argument("--output", default=str(BENCH), help="where RESULTS.md and per_use.png go (default bench/)")
+    parser.add_argument("--timeout", type=int, default=600, help="seconds allowed per scaling run (default 600)")
     args = parser.parse_args()
     args.start = time.monotonic()
     started = datetime.datetime.now(datetime.timezone.utc)
@@ -659,7 +688,7 @@ def main():
     args.items = 200 if args.quick else 2000
     args.rounds = args.rounds or (1 if args.quick else 5)
     args.linear = (2000, 20000) if args.quick else (20000, 200000)
-    args.sizes = [10, 100, 1000, *args.linear] if not args.quick else [10, 100, 2000, 20000]
+    args.sizes = [10, 100, 1000, *args.linear] if not args.quick else [10, 100, 1000, *args.linear]
     args.plot_variants = 2000
     work = Path(tempfile.mkdtemp(prefix="vantrelo-bench-"))
     log(f"crate {crate_dir}, work directory {work}")
@@ -670,7 +699,7 @@ def main():
         rows = scaling(args, ws, work) if "scaling" not in args.skip else []
         times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
         write_report(args, crate_dir, data, rows, times, work, started)
-        log("wrote", BENCH / "RESULTS.md")
+        log("wrote", Path(args.output) / "RESULTS.md")
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
