@@ -346,9 +346,17 @@ def slug(text):
 # ---------------------------------------------------------------- per use
 
 
+# Items per generated crate, by shape: the structs' output costs the
+# compiler ten times the enums', and callgrind runs fifty times slower.
+ITEMS = {"enum": 2000, "tuple_enum": 2000, "config": 200, "struct": 200}
+
+
+def items_of(args, shape):
+    return ITEMS[shape] // (10 if args.quick else 1)
+
+
 def per_use(args, ws, expander, work):
     """Whole-crate instruction counts; returns the rows of the table."""
-    count = args.items
     crates = {}  # crate name -> (macro, role, label)
     skipped = []
     shapes_done = set()
@@ -358,6 +366,7 @@ def per_use(args, ws, expander, work):
             skipped.append((macro.name, error.splitlines()[0] if error else "expansion failed"))
             continue
         key = slug(macro.name)
+        count = items_of(args, macro.shape)
         base = (macro.shape, macro.prefix, macro.deps)
         if base not in shapes_done:
             shapes_done.add(base)
@@ -379,10 +388,11 @@ def per_use(args, ws, expander, work):
             crates[name] = (macro, "peer", label)
     # The syn parse alone, on the enums: what syn costs before any output.
     enum_macro = MACROS[0]
+    count = items_of(args, enum_macro.shape)
     ws.add("gen_peer_syn_identity", source_of(enum_macro, count, 10, derive="#[derive(bench_syn_peer::SynIdentity)]"),
            PEER_DEPS)
     crates["gen_peer_syn_identity"] = (enum_macro, "parse-only", "syn 2 parse only (returns nothing)")
-    log(f"checking {len(crates)} generated crates of {count} items")
+    log(f"checking {len(crates)} generated crates")
     compiled = set(ws.check(list(crates), work / "target"))
     for name, (macro, role, label) in list(crates.items()):
         if name not in compiled:
@@ -508,7 +518,6 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
                            capture_output=True).stdout.strip()
     rustc = run(["rustc", "--version"], capture_output=True).stdout.strip()
     cxx = run([os.environ.get("CXX", "g++"), "--version"], capture_output=True).stdout.splitlines()[0]
-    n = args.items
     lines = [
         "# Benchmark results",
         "",
@@ -529,7 +538,7 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
         "## Per use, in instruction counts",
         "",
         f"`valgrind --tool=callgrind rustc ... --emit=dep-info,metadata` (the command `cargo check` runs, "
-        f"captured from it) on a generated crate of {n:,} items, each with one derive, the dev profile "
+        f"captured from it) on a generated crate of many items (2,000 enums, 200 structs), each with one derive, the dev profile "
         "(the macros unoptimised, as in a user's `cargo build`). Per use = (crate - the same crate with "
         "the expansion written by hand) / items; for peers whose output differs (strum) the hand-written "
         "expansion of the macro they stand in for is subtracted. The identity derive (a derive that "
@@ -541,10 +550,11 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
         values = {role: v for role, _, v in rows if role in ("bare", "identity", "hand")}
         if not {"bare", "identity", "hand"} <= values.keys():
             continue
+        n = items_of(args, next(m for m in MACROS if m.name == macro_name).shape)
         unit = (values["identity"] - values["bare"]) / n
         hand = values["hand"]
         lines += [f"### {macro_name}", "",
-                  f"Identity derive on these items: {fmt_k(unit)} instructions per use. "
+                  f"{n:,} items of ten variants or fields. Identity derive on these items: {fmt_k(unit)} instructions per use. "
                   f"Hand-written crate: {hand / 1e6:,.0f} M instructions (bare: {values['bare'] / 1e6:,.0f} M).", "",
                   "| derive | whole crate (M instr.) | per use | identity derives per use | over hand-written |",
                   "|---|---:|---:|---:|---:|"]
@@ -674,18 +684,18 @@ def plot(series, work, path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("crate_dir", nargs="?", default=str(BENCH.parent))
-    parser.add_argument("--quick", action="store_true", help="small inputs and one build round (a few minutes)")
+    parser.add_argument("--quick", action="store_true", help="a tenth of the items, linearity from 2,000 to 20,000, "
+                        "one build round (about 6 minutes)")
     parser.add_argument("--jobs", type=int, default=6, help="callgrind runs at a time (default 6)")
     parser.add_argument("--rounds", type=int, default=None, help="clean-build rounds (default 5, quick 1)")
     parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "builds"])
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
     parser.add_argument("--output", default=str(BENCH), help="where RESULTS.md and per_use.png go (default bench/)")
-    parser.add_argument("--timeout", type=int, default=600, help="seconds allowed per scaling run (default 600)")
+    parser.add_argument("--timeout", type=int, default=300, help="seconds allowed per scaling run (default 300)")
     args = parser.parse_args()
     args.start = time.monotonic()
     started = datetime.datetime.now(datetime.timezone.utc)
     crate_dir = Path(args.crate_dir).resolve()
-    args.items = 200 if args.quick else 2000
     args.rounds = args.rounds or (1 if args.quick else 5)
     args.linear = (2000, 20000) if args.quick else (20000, 200000)
     args.sizes = [10, 100, 1000, *args.linear] if not args.quick else [10, 100, 1000, *args.linear]
