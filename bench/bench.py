@@ -514,8 +514,9 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
     crates, counts, ours_detail, skipped = per_use_data
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=crate_dir, text=True,
                             capture_output=True).stdout.strip() or "unknown"
-    dirty = subprocess.run(["git", "status", "--porcelain", "--untracked-files=no"], cwd=crate_dir, text=True,
-                           capture_output=True).stdout.strip()
+    dirty = subprocess.run(["git", "status", "--porcelain", "--untracked-files=no", "--", ".",
+                            ":!bench/RESULTS.md", ":!bench/per_use.png", ":!bench/results.json"],
+                           cwd=crate_dir, text=True, capture_output=True).stdout.strip()
     rustc = run(["rustc", "--version"], capture_output=True).stdout.strip()
     cxx = run([os.environ.get("CXX", "g++"), "--version"], capture_output=True).stdout.splitlines()[0]
     lines = [
@@ -616,6 +617,10 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
         lines += [f"Linearity, {low:,} to {high:,} variants or fields ({high // low}x the input; "
                   f"the target is at most {12 * high // low // 10}x the cost):", ""]
         for (macro_name, label), values in series.items():
+            if low in values and values[low] is None:
+                lines.append(f"- {macro_name}, {label}: neither run finished in {args.timeout} s under callgrind "
+                             f"(the largest that did: {max((k for k, v in values.items() if v), default=0):,})")
+                continue
             if values.get(low) and high in values:
                 if values[high] is None:
                     lines.append(f"- {macro_name}, {label}: the {high:,} run did not finish in {args.timeout} s "
