@@ -662,6 +662,7 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
 
 
 def plot(series, work, path):
+    path.parent.mkdir(parents=True, exist_ok=True)
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
