@@ -358,6 +358,7 @@ def items_of(args, shape):
 def per_use(args, ws, expander, work):
     """Whole-crate instruction counts; returns the rows of the table."""
     crates = {}  # crate name -> (macro, role, label)
+    baselines = {}  # macro name -> its bare and identity crates
     skipped = []
     shapes_done = set()
     for macro in MACROS:
@@ -376,8 +377,10 @@ def per_use(args, ws, expander, work):
             ws.add(bare, source_of(macro, count, 10, bare=True), (OURS_DEP,) + macro.deps)
             ws.add(identity, source_of(macro, count, 10, derive="#[derive(bench_identity::Identity)]"),
                    (OURS_DEP,) + PEER_DEPS[:1] + macro.deps)
-        crates[bare] = (macro, "bare", "no derive")
-        crates[identity] = (macro, "identity", "identity derive")
+        # Shared by the macros that take the same items: listed under the first.
+        crates.setdefault(bare, (macro, "bare", "no derive"))
+        crates.setdefault(identity, (macro, "identity", "identity derive"))
+        baselines[macro.name] = (bare, identity)
         ws.add(f"gen_hand_{key}", source_of(macro, count, 10, hand=hand), (OURS_DEP,) + macro.deps)
         crates[f"gen_hand_{key}"] = (macro, "hand", "expansion written by hand")
         ws.add(f"gen_ours_{key}", source_of(macro, count, 10, derive=ours_line(macro)), (OURS_DEP,) + macro.deps)
@@ -411,7 +414,7 @@ def per_use(args, ws, expander, work):
                 "bridge::build", "ts_concat_trees", "ts_from_str", "Dispatcher<rustc_expand::proc_macro_server::Rustc>>::dispatch",
                 "DeriveProcMacro as rustc_expand::base::MultiItemModifier>::expand",
                 "AttrProcMacro as rustc_expand::base::AttrProcMacro>::expand"])
-    return crates, counts, ours_detail, skipped
+    return crates, counts, ours_detail, skipped, baselines
 
 
 def snake(name):
@@ -511,7 +514,7 @@ def fmt_k(value):
 
 
 def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started):
-    crates, counts, ours_detail, skipped = per_use_data
+    crates, counts, ours_detail, skipped, baselines = per_use_data
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=crate_dir, text=True,
                             capture_output=True).stdout.strip() or "unknown"
     dirty = subprocess.run(["git", "status", "--porcelain", "--untracked-files=no", "--", ".",
@@ -539,7 +542,8 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
         "## Per use, in instruction counts",
         "",
         f"`valgrind --tool=callgrind rustc ... --emit=dep-info,metadata` (the command `cargo check` runs, "
-        f"captured from it) on a generated crate of many items (2,000 enums, 200 structs), each with one derive, the dev profile "
+        f"captured from it) on a generated crate of many items ({items_of(args, 'enum'):,} enums, "
+        f"{items_of(args, 'config'):,} structs), each with one derive, the dev profile "
         "(the macros unoptimised, as in a user's `cargo build`). Per use = (crate - the same crate with "
         "the expansion written by hand) / items; for peers whose output differs (strum) the hand-written "
         "expansion of the macro they stand in for is subtracted. The identity derive (a derive that "
@@ -548,7 +552,12 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
         "",
     ]
     for macro_name, rows in by_macro.items():
-        values = {role: v for role, _, v in rows if role in ("bare", "identity", "hand")}
+        values = {role: v for role, _, v in rows if role == "hand"}
+        bare, identity = baselines.get(macro_name, (None, None))
+        if isinstance(counts.get(bare), int) and isinstance(counts.get(identity), int):
+            values["bare"], values["identity"] = counts[bare], counts[identity]
+            rows = [r for r in rows if r[0] not in ("bare", "identity")]
+            rows += [("bare", "no derive", values["bare"]), ("identity", "identity derive", values["identity"])]
         if not {"bare", "identity", "hand"} <= values.keys():
             continue
         n = items_of(args, next(m for m in MACROS if m.name == macro_name).shape)
@@ -576,7 +585,8 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
             summary[(macro_name, label)] = (ratio, over, use)
         lines.append("")
         detail = ours_detail.get(macro_name)
-        if detail:
+        # An attribute macro's step includes the derives on its output.
+        if detail and not next(m for m in MACROS if m.name == macro_name).attribute:
             entry = detail.get(f"vantrelo_proc_macros::{snake(macro_name)}", 0)
             core = detail.get("vt_expand", 0)
             server = detail.get("Dispatcher<rustc_expand::proc_macro_server::Rustc>>::dispatch", 0)
@@ -711,7 +721,7 @@ def main():
     try:
         ws = Workspace(work, crate_dir)
         expander = build_expander(crate_dir, work)
-        data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [])
+        data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [], {})
         rows = scaling(args, ws, work) if "scaling" not in args.skip else []
         times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
         write_report(args, crate_dir, data, rows, times, work, started)
