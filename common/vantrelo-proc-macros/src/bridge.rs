@@ -194,9 +194,6 @@ fn literal(kind: u8, text: &str) -> Literal {
         LIT_STRING => Literal::string(text),
         LIT_INTEGER => Literal::u128_unsuffixed(parse_integer(text)),
         LIT_INTEGER_USIZE => Literal::usize_suffixed(parse_integer(text) as usize),
-        // A plain string literal (`"{}"` in the templates) is built locally:
-        // parsing one is a round trip to the compiler.
-        LIT_SOURCE if plain_string(text) => Literal::string(&text[1..text.len() - 1]),
         LIT_SOURCE => {
             let mut literal: Literal = text
                 .parse()
@@ -206,18 +203,6 @@ fn literal(kind: u8, text: &str) -> Literal {
         }
         _ => panic!("vantrelo core bug: unknown literal kind {kind}"),
     }
-}
-
-/// True for `"..."` of printable ASCII needing no escape, which
-/// `Literal::string` writes back unchanged.
-fn plain_string(text: &str) -> bool {
-    let bytes = text.as_bytes();
-    bytes.len() >= 2
-        && bytes[0] == b'"'
-        && bytes[bytes.len() - 1] == b'"'
-        && bytes[1..bytes.len() - 1]
-            .iter()
-            .all(|&b| (b' '..0x7f).contains(&b) && b != b'"' && b != b'\\')
 }
 
 fn parse_integer(text: &str) -> u128 {
