@@ -2,14 +2,17 @@
 //!
 //! In: the item is walked once, iteratively, into flat records (see
 //! `src/abi.h`) and a text buffer; the original trees are kept beside them so
-//! that any record can be copied back with its span. Out: the core's records
-//! are rebuilt into trees, one `Vec` per group collected once. Made tokens get
-//! `Span::call_site()`; literals use the typed constructors. A failure becomes
-//! a panic with exactly the core's message, which rustc shows as
-//! "help: message: ...".
+//! that any record can be copied back with its span.
+//!
+//! Out: the core's records are rebuilt into trees, one `Vec` per group
+//! collected once. Made tokens get `Span::call_site()`; literals use the typed
+//! constructors. The core's memory is freed on every path before a panic
+//! leaves the macro. A failure becomes a panic with exactly the core's
+//! message, which rustc shows as "help: message: ...".
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
+use std::fmt::Write;
 
 /// Mirrors `vt_record` in `src/abi.h`.
 #[repr(C)]
@@ -35,6 +38,10 @@ struct Expansion {
     text_len: usize,
     owner: *mut c_void,
 }
+
+// `status` is padded to a pointer's alignment, then five pointer-sized fields.
+const _: () = assert!(std::mem::size_of::<Expansion>() == 6 * std::mem::size_of::<usize>());
+const _: () = assert!(std::mem::align_of::<Expansion>() == std::mem::align_of::<usize>());
 
 unsafe extern "C" {
     fn vt_expand(
@@ -91,16 +98,15 @@ struct Input {
 }
 
 impl Input {
-    fn push(&mut self, kind: u8, flag: u8, value: u32, text: &str, tree: Option<TokenTree>) {
+    fn push(&mut self, kind: u8, flag: u8, value: u32, text_start: usize, tree: Option<TokenTree>) {
         self.records.push(Record {
             kind,
             flag,
             reserved: 0,
             value,
-            text_start: self.text.len() as u32,
-            text_len: text.len() as u32,
+            text_start: text_start as u32,
+            text_len: (self.text.len() - text_start) as u32,
         });
-        self.text.push_str(text);
         self.trees.push(tree);
     }
 }
@@ -121,54 +127,82 @@ fn flatten(stream: TokenStream) -> Input {
                 let close = input.records.len();
                 let flag = input.records[open].flag;
                 input.records[open].value = close as u32;
-                input.push(GROUP_CLOSE, flag, 0, "", None);
+                input.push(GROUP_CLOSE, flag, 0, input.text.len(), None);
             }
             continue;
         };
+        let start = input.text.len();
         match &tree {
             TokenTree::Group(group) => {
                 let index = input.records.len();
                 let inner = group.stream();
-                input.push(
-                    GROUP_OPEN,
-                    delimiter_code(group.delimiter()),
-                    0,
-                    "",
-                    Some(tree),
-                );
+                let code = delimiter_code(group.delimiter());
+                input.push(GROUP_OPEN, code, 0, start, Some(tree));
                 levels.push((inner.into_iter(), index));
             }
             TokenTree::Ident(ident) => {
-                let text = ident.to_string();
-                let raw = u8::from(text.starts_with("r#"));
-                input.push(IDENT, raw, 0, &text, Some(tree));
+                // Written straight into the buffer: no string per token.
+                let _ = write!(input.text, "{ident}");
+                let raw = u8::from(input.text[start..].starts_with("r#"));
+                input.push(IDENT, raw, 0, start, Some(tree));
             }
             TokenTree::Punct(punct) => {
                 let joint = u8::from(punct.spacing() == Spacing::Joint);
-                input.push(PUNCT, joint, punct.as_char() as u32, "", Some(tree));
+                input.push(PUNCT, joint, punct.as_char() as u32, start, Some(tree));
             }
             TokenTree::Literal(literal) => {
-                let text = literal.to_string();
-                input.push(LITERAL, 0, 0, &text, Some(tree));
+                let _ = write!(input.text, "{literal}");
+                input.push(LITERAL, 0, 0, start, Some(tree));
             }
         }
     }
     input
 }
 
+/// The core's output, freed when dropped: on every path, a panic's unwinding
+/// included.
+struct CoreExpansion(Expansion);
+
+impl Drop for CoreExpansion {
+    fn drop(&mut self) {
+        // SAFETY: the expansion was filled by vt_expand and is freed only here.
+        unsafe { vt_expansion_free(&mut self.0) };
+    }
+}
+
+impl CoreExpansion {
+    fn text(&self) -> &[u8] {
+        if self.0.text_len == 0 {
+            return &[];
+        }
+        // SAFETY: the core keeps `text_len` bytes at `text` until it is freed.
+        unsafe { std::slice::from_raw_parts(self.0.text, self.0.text_len) }
+    }
+
+    fn records(&self) -> &[Record] {
+        if self.0.status != STATUS_OK || self.0.record_count == 0 {
+            return &[];
+        }
+        // SAFETY: on success `record_count` records live at `records` until freed.
+        unsafe { std::slice::from_raw_parts(self.0.records, self.0.record_count) }
+    }
+}
+
 fn literal(kind: u8, text: &str) -> Literal {
-    let span = Span::call_site();
-    let mut literal = match kind {
+    // The typed constructors place the literal at the call site already.
+    match kind {
         LIT_STRING => Literal::string(text),
         LIT_INTEGER => Literal::u128_unsuffixed(parse_integer(text)),
         LIT_INTEGER_USIZE => Literal::usize_suffixed(parse_integer(text) as usize),
-        LIT_SOURCE => text
-            .parse()
-            .unwrap_or_else(|_| panic!("vantrelo core bug: bad literal {text:?}")),
+        LIT_SOURCE => {
+            let mut literal: Literal = text
+                .parse()
+                .unwrap_or_else(|_| panic!("vantrelo core bug: bad literal {text:?}"));
+            literal.set_span(Span::call_site());
+            literal
+        }
         _ => panic!("vantrelo core bug: unknown literal kind {kind}"),
-    };
-    literal.set_span(span);
-    literal
+    }
 }
 
 fn parse_integer(text: &str) -> u128 {
@@ -176,23 +210,46 @@ fn parse_integer(text: &str) -> u128 {
         .unwrap_or_else(|_| panic!("vantrelo core bug: bad integer {text:?}"))
 }
 
-/// Rebuilds the core's output into trees. An input tree copied for the last
-/// time is moved rather than cloned, since cloning a group is a round trip.
+fn text_of<'a>(text: &'a str, record: &Record) -> &'a str {
+    let start = record.text_start as usize;
+    text.get(start..start + record.text_len as usize)
+        .expect("vantrelo core bug: output text out of range")
+}
+
+/// Rebuilds the core's output into trees. This runs unoptimised in users'
+/// dev builds, so it walks the records by index, keeps every open group's
+/// trees on one stack and collects each group once. An input group copied
+/// for the last time is moved rather than cloned, since cloning a group is a
+/// round trip; other trees are cheap to clone.
 fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
-    let mut uses = vec![0u32; input.trees.len()];
-    for record in records.iter().filter(|r| r.kind == OUT_COPY) {
-        uses[record.value as usize] += 1;
+    let text = std::str::from_utf8(text).expect("vantrelo core bug: output text is not UTF-8");
+    let trees: &mut [Option<TokenTree>] = &mut input.trees;
+    let mut uses_of = vec![0u32; trees.len()];
+    let uses: &mut [u32] = &mut uses_of;
+    let count = records.len();
+    let mut i = 0;
+    while i < count {
+        if records[i].kind == OUT_COPY {
+            let index = records[i].value as usize;
+            assert!(
+                index < uses.len(),
+                "vantrelo core bug: copy of a missing input tree"
+            );
+            uses[index] += 1;
+        }
+        i += 1;
     }
     let call_site = Span::call_site();
-    let text_of = |r: &Record| {
-        let bytes = &text[r.text_start as usize..(r.text_start + r.text_len) as usize];
-        std::str::from_utf8(bytes).expect("vantrelo core bug: output text is not UTF-8")
-    };
-    let mut levels: Vec<(Delimiter, Vec<TokenTree>)> = vec![(Delimiter::None, Vec::new())];
-    for record in records {
+    let mut stack: Vec<TokenTree> = Vec::with_capacity(count);
+    // Each open group: its delimiter and where its trees start on the stack.
+    let mut open: Vec<(Delimiter, usize)> = Vec::new();
+    let mut i = 0;
+    while i < count {
+        let record = &records[i];
+        i += 1;
         let tree = match record.kind {
             IDENT => {
-                let name = text_of(record);
+                let name = text_of(text, record);
                 TokenTree::Ident(if record.flag != 0 {
                     Ident::new_raw(name, call_site)
                 } else {
@@ -208,42 +265,31 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 let ch = char::from_u32(record.value).expect("vantrelo core bug: bad punct");
                 TokenTree::Punct(Punct::new(ch, spacing))
             }
-            LITERAL => TokenTree::Literal(literal(record.flag, text_of(record))),
+            LITERAL => TokenTree::Literal(literal(record.flag, text_of(text, record))),
             GROUP_OPEN => {
-                levels.push((delimiter_of(record.flag), Vec::new()));
+                open.push((delimiter_of(record.flag), stack.len()));
                 continue;
             }
             GROUP_CLOSE => {
-                let (delimiter, trees) =
-                    levels.pop().expect("vantrelo core bug: unbalanced output");
-                TokenTree::Group(Group::new(delimiter, trees.into_iter().collect()))
+                let (delimiter, start) = open.pop().expect("vantrelo core bug: unbalanced output");
+                let inner: TokenStream = stack.drain(start..).collect();
+                TokenTree::Group(Group::new(delimiter, inner))
             }
             OUT_COPY => {
                 let index = record.value as usize;
                 uses[index] -= 1;
-                let original = if uses[index] == 0 {
-                    input.trees[index].take()
-                } else {
-                    input.trees[index].clone()
+                let original = match &trees[index] {
+                    Some(TokenTree::Group(_)) if uses[index] == 0 => trees[index].take(),
+                    original => original.clone(),
                 };
                 original.expect("vantrelo core bug: copy of a group close")
             }
             kind => panic!("vantrelo core bug: unknown output record {kind}"),
         };
-        levels
-            .last_mut()
-            .expect("vantrelo core bug: unbalanced output")
-            .1
-            .push(tree);
+        stack.push(tree);
     }
-    assert!(
-        levels.len() == 1,
-        "vantrelo core bug: unclosed output group"
-    );
-    levels
-        .pop()
-        .map(|(_, trees)| trees.into_iter().collect())
-        .unwrap_or_default()
+    assert!(open.is_empty(), "vantrelo core bug: unclosed output group");
+    stack.into_iter().collect()
 }
 
 /// Runs the macro named `name` (its source name, as in the core's registry)
@@ -259,7 +305,7 @@ pub fn expand(name: &str, item: TokenStream) -> TokenStream {
         text_len: 0,
         owner: std::ptr::null_mut(),
     };
-    // SAFETY: the pointers and lengths describe live vectors for the whole
+    // SAFETY: the pointers and lengths describe live buffers for the whole
     // call, and `out` is a valid place that the core always fills.
     unsafe {
         vt_expand(
@@ -272,28 +318,12 @@ pub fn expand(name: &str, item: TokenStream) -> TokenStream {
             &mut out,
         );
     }
-    let text: &[u8] = if out.text_len == 0 {
-        &[]
-    } else {
-        // SAFETY: the core keeps `text_len` bytes at `text` alive until
-        // vt_expansion_free, which runs only after the last use.
-        unsafe { std::slice::from_raw_parts(out.text, out.text_len) }
-    };
-    let result = if out.status == STATUS_OK {
-        let records: &[Record] = if out.record_count == 0 {
-            &[]
-        } else {
-            // SAFETY: as above, `record_count` records live at `records`.
-            unsafe { std::slice::from_raw_parts(out.records, out.record_count) }
-        };
-        Ok(rebuild(records, text, input))
-    } else {
-        Err(String::from_utf8_lossy(text).into_owned())
-    };
-    // SAFETY: `out` was filled by vt_expand and is released exactly once.
-    unsafe { vt_expansion_free(&mut out) };
-    match result {
-        Ok(stream) => stream,
-        Err(message) => panic!("{message}"),
+    let expansion = CoreExpansion(out);
+    if expansion.0.status == STATUS_OK {
+        // A panic in here unwinds through `expansion`, which frees it.
+        return rebuild(expansion.records(), expansion.text(), input);
     }
+    let message = String::from_utf8_lossy(expansion.text()).into_owned();
+    drop(expansion);
+    panic!("{message}");
 }

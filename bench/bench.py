@@ -1,0 +1,735 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of the macro crate and writes bench/RESULTS.md.
+
+Usage: bench/run.sh [--quick] [--jobs N] [--rounds N] [CRATE_DIR]
+
+CRATE_DIR is a checkout of the project (default: this one). Three kinds of
+measurement, all side by side in one run:
+
+- Per use, by instruction counts: valgrind's callgrind on one
+  `rustc --emit=metadata` (the command cargo check runs) of a generated crate
+  of many items, each with one derive. The same crate with the expansion
+  written out by hand is subtracted; the unit is the identity derive (a
+  derive that returns nothing: the identity crate minus the bare crate).
+- Per use against input size, and the linearity check: callgrind's inclusive
+  count of each derive's entry function (the macro's own work, the
+  compiler's side of the bridge included), one item per use, from ten
+  variants or fields to 200,000.
+- Clean builds of the macro crate and of the peers on 2 cores
+  (`taskset -c 0,1`, `cargo build -j2`, empty target directories), the
+  crates interleaved round by round; medians and spread.
+
+A macro is added to the benchmark by one line in MACROS; a macro whose
+expansion fails (a generator not built yet) is reported as skipped.
+"""
+
+import argparse
+import concurrent.futures
+import datetime
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+BENCH = Path(__file__).resolve().parent
+PEERS = BENCH / "peers"
+
+
+@dataclass
+class Macro:
+    name: str
+    shape: str
+    # Lines written before every item in every crate of this macro (the
+    # derives the generated code relies on).
+    prefix: str = ""
+    # Extra dependencies of the generated crates, as Cargo.toml lines.
+    deps: tuple = ()
+    attribute: bool = False
+    # Peers: (label, the attribute line that applies them).
+    peers: tuple = ()
+
+
+FLOOR = "floor (plain proc_macro, same trees)"
+SYN = "syn 2 + quote"
+STRUM = "strum"
+
+# One line per macro.
+MACROS = [
+    Macro("EnumDisplay", "enum", peers=(
+        (FLOOR, "#[derive(bench_floor::FloorEnumDisplay)]"),
+        (SYN, "#[derive(bench_syn_peer::SynEnumDisplay)]"),
+        (STRUM + " Display + IntoStaticStr", "#[derive(strum::Display, strum::IntoStaticStr)]"))),
+    Macro("ConfigDisplay", "config", peers=(
+        (FLOOR, "#[derive(bench_floor::FloorConfigDisplay)]"),
+        (SYN, "#[derive(bench_syn_peer::SynConfigDisplay)]"))),
+    Macro("EnumFromStr", "enum", peers=((STRUM + " EnumString", "#[derive(strum::EnumString)]"),)),
+    Macro("EnumAll", "enum"),
+    Macro("CustomValueEnum", "enum", prefix="#[derive(vantrelo_proc_macros::EnumDisplay, Clone)]",
+          deps=('clap = "4"',)),
+    Macro("MatchEachVariantMacro", "tuple_enum"),
+    Macro("FakeEncode", "struct", deps=('bincode = "2"',)),
+    Macro("FakeDecode", "struct", prefix="#[derive(Default)]", deps=('bincode = "2"',)),
+    Macro("PartialClone", "struct", deps=("vantrelo-common = { path = \"{crate_dir}/common/vantrelo-common\" }",)),
+    Macro("deserialize_default_on_error", "struct", attribute=True,
+          prefix="#[derive(Default, serde::Deserialize)]",
+          deps=('serde = { version = "1", features = ["derive"] }', 'log = "0.4"')),
+]
+
+# The entry functions whose inclusive cost is the macro's own work.
+ENTRY = {
+    "EnumDisplay": "vantrelo_proc_macros::enum_display",
+    "ConfigDisplay": "vantrelo_proc_macros::config_display",
+    FLOOR + "/enum": "bench_floor::floor_enum_display",
+    FLOOR + "/config": "bench_floor::floor_config_display",
+    SYN + "/enum": "bench_syn_peer::syn_enum_display",
+    SYN + "/config": "bench_syn_peer::syn_config_display",
+}
+
+NATO = ["Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel", "India", "Juliett"]
+CONFIG_FIELDS = [
+    ("", "port", "u16"),
+    ("#[cfg_display(debug_fmt)] ", "name", "String"),
+    ("", "proxy", "Option<String>"),
+    ("#[cfg_display(path)] ", "root", "::std::path::PathBuf"),
+    ("#[cfg_display(skip)] ", "token", "String"),
+    ("", "retries", "u32"),
+    ("#[cfg_display(debug_fmt)] ", "tags", "Vec<String>"),
+    ("", "timeout", "Option<u64>"),
+    ("", "verbose", "bool"),
+    ("", "label", "String"),
+]
+STRUCT_FIELDS = ["u16", "String", "Option<String>", "u32", "Vec<u8>", "bool", "u64", "Option<u32>", "i8", "char"]
+
+
+def numbered(words, j):
+    return words[j % 10] + (str(j // 10) if j >= 10 else "")
+
+
+def item(shape, name, size, helpers=True):
+    """The item of `size` variants or fields, as a user writes it; without
+    the helper attributes where no derive declares them."""
+    if shape == "enum":
+        body = ", ".join(numbered(NATO, j) for j in range(size))
+        return f"pub enum {name} {{ {body} }}"
+    if shape == "tuple_enum":
+        body = ", ".join(f"{numbered(NATO, j)}({STRUCT_FIELDS[j % 10]})" for j in range(size))
+        return f"pub enum {name} {{ {body} }}"
+    if shape == "config":
+        fields = []
+        for j in range(size):
+            attr, base, ty = CONFIG_FIELDS[j % 10]
+            attr = attr if helpers else ""
+            fields.append(f"{attr}pub {base}{j // 10 if j >= 10 else ''}: {ty}")
+        return f"pub struct {name} {{ {', '.join(fields)} }}"
+    if shape == "struct":
+        fields = ", ".join(f"pub f{j}: {STRUCT_FIELDS[j % 10]}" for j in range(size))
+        return f"pub struct {name} {{ {fields} }}"
+    raise ValueError(shape)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, text=True, **kw)
+
+
+def log(*args):
+    print(datetime.datetime.now().strftime("%H:%M:%S"), *args, flush=True)
+
+
+# ---------------------------------------------------------------- generation
+
+
+class Workspace:
+    """The generated crates: one cargo workspace, one target directory."""
+
+    def __init__(self, work, crate_dir):
+        self.root = work / "gen"
+        self.crate_dir = crate_dir
+        self.capture = work / "capture"
+        self.members = {}
+        self.root.mkdir(parents=True)
+        self.capture.mkdir()
+
+    def add(self, name, source, deps):
+        directory = self.root / name
+        (directory / "src").mkdir(parents=True)
+        lines = [
+            "[package]", f'name = "{name}"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
+            "[dependencies]",
+        ]
+        lines += [d.replace("{crate_dir}", str(self.crate_dir)) for d in deps]
+        (directory / "Cargo.toml").write_text("\n".join(lines) + "\n")
+        header = "#![allow(dead_code, unused, non_camel_case_types, non_snake_case)]\n"
+        (directory / "src" / "lib.rs").write_text(header + source)
+        self.members[name] = deps
+
+    def check(self, names, target):
+        """Runs cargo check on the crates, capturing each one's rustc command;
+        returns the names that compiled."""
+        members = ", ".join(f'"{m}"' for m in self.members)
+        (self.root / "Cargo.toml").write_text(f'[workspace]\nresolver = "2"\nmembers = [{members}]\n')
+        lock = self.root / "Cargo.lock"
+        if not lock.exists():
+            shutil.copy(PEERS / "Cargo.lock", lock)
+        wrapper = self.root.parent / "capture-rustc.py"
+        wrapper.write_text(CAPTURE_WRAPPER)
+        wrapper.chmod(0o755)
+        env = dict(os.environ, RUSTC_WRAPPER=str(wrapper), BENCH_CAPTURE=str(self.capture),
+                   CARGO_TARGET_DIR=str(target), CARGO_INCREMENTAL="0")
+        ok = []
+        # Dependencies first, together; then each crate alone so that one
+        # failure does not hide the others.
+        proc = subprocess.run(["cargo", "check", "-q", "-j8", "--keep-going"] + sum((["-p", n] for n in names), []),
+                              cwd=self.root, env=env, text=True, capture_output=True)
+        for name in names:
+            captured = (self.capture / f"{name}.json").exists()
+            if captured and (proc.returncode == 0 or name.startswith("gen_scale_")):
+                ok.append(name)
+                continue
+            single = subprocess.run(["cargo", "check", "-q", "-p", name], cwd=self.root, env=env, text=True,
+                                    capture_output=True)
+            if single.returncode == 0:
+                ok.append(name)
+            else:
+                (self.capture / f"{name}.failed").write_text(single.stderr)
+        return ok
+
+
+CAPTURE_WRAPPER = r'''#!/usr/bin/env python3
+# RUSTC_WRAPPER for the benchmarks: records the command of each generated
+# crate so that it can be run again under callgrind, then runs it.
+import json, os, sys
+args = sys.argv[1:]
+if "--crate-name" in args:
+    name = args[args.index("--crate-name") + 1]
+    if name.startswith("gen_"):
+        with open(os.path.join(os.environ["BENCH_CAPTURE"], name + ".json"), "w") as f:
+            json.dump({"cwd": os.getcwd(), "argv": args, "env": dict(os.environ)}, f)
+        # The scaling crates are only run under callgrind: a full check of
+        # 200,000 variants would take longer than the whole benchmark.
+        if name.startswith("gen_scale_"):
+            sys.exit(0)
+os.execvp(args[0], args)
+'''
+
+
+def build_expander(crate_dir, work):
+    """The core's command-line expander, for the hand-written expansions."""
+    core = crate_dir / "common" / "vantrelo-proc-macros"
+    sources = sorted(str(p) for p in (core / "src").rglob("*.cpp"))
+    out = work / "vantrelo-expand"
+    run([os.environ.get("CXX", "g++"), "-std=c++20", "-O0", "-w", "-I", str(core / "src"),
+         str(core / "tools" / "expand.cpp"), *sources, "-o", str(out)])
+    return out
+
+
+def expansion(expander, macro, work):
+    """Our expansion of the macro on a one-item file, as source text, with
+    `BenchItem` for the item's name; None when the macro fails."""
+    text = item(macro.shape, "BenchItem", 10)
+    if macro.attribute and macro.prefix:
+        text = macro.prefix + "\n" + text
+    path = work / f"item-{macro.name}.rs"
+    path.write_text(text + "\n")
+    proc = subprocess.run([str(expander), macro.name, str(path)], text=True, capture_output=True)
+    if proc.returncode != 0:
+        return None, (proc.stderr or proc.stdout).strip()
+    return proc.stdout, None
+
+
+def item_name(shape, i):
+    return {"enum": "E", "tuple_enum": "M", "config": "C", "struct": "S"}[shape] + str(i)
+
+
+def source_of(macro, count, size, derive=None, hand=None, bare=False):
+    """`count` items; each with `derive` (an attribute line) applied, or
+    followed by the hand-written expansion, or bare."""
+    out = []
+    for i in range(count):
+        name = item_name(macro.shape, i)
+        text = item(macro.shape, name, size, helpers=derive is not None)
+        prefix = macro.prefix + "\n" if macro.prefix else ""
+        if hand is not None:
+            if macro.attribute:
+                out.append(hand.replace("BenchItem", name))
+            else:
+                out.append(prefix + text + "\n" + hand.replace("BenchItem", name))
+        elif derive is not None:
+            out.append((derive + "\n" + prefix if macro.attribute else prefix + derive + "\n") + text)
+        else:
+            out.append(prefix + text)
+    return "\n".join(out) + "\n"
+
+
+def ours_line(macro):
+    if macro.attribute:
+        return f"#[vantrelo_proc_macros::{macro.name}]"
+    return f"#[derive(vantrelo_proc_macros::{macro.name})]"
+
+
+OURS_DEP = 'vantrelo-proc-macros = { path = "{crate_dir}/common/vantrelo-proc-macros" }'
+PEER_DEPS = (
+    f'bench-identity = {{ path = "{PEERS}/identity" }}',
+    f'bench-floor = {{ path = "{PEERS}/floor" }}',
+    f'bench-syn-peer = {{ path = "{PEERS}/syn-peer" }}',
+    'strum = { version = "0.27", features = ["derive"] }',
+)
+
+
+# ---------------------------------------------------------------- callgrind
+
+
+def callgrind(capture, out_file, extra_args=(), bootstrap=False, timeout=None):
+    with open(capture) as f:
+        cmd = json.load(f)
+    env = dict(cmd["env"])
+    env.pop("RUSTC_WRAPPER", None)
+    if bootstrap:
+        env["RUSTC_BOOTSTRAP"] = "1"
+    argv = cmd["argv"] + list(extra_args)
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", *argv],
+                   cwd=cmd["cwd"], env=env, check=True, capture_output=True, timeout=timeout)
+    return total_instructions(out_file)
+
+
+def total_instructions(out_file):
+    with open(out_file) as f:
+        for line in f:
+            if line.startswith("totals:") or line.startswith("summary:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no totals in {out_file}")
+
+
+def inclusive(out_file, patterns):
+    """Inclusive instruction counts of the functions whose names contain each
+    pattern (the largest match)."""
+    proc = run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", str(out_file)], capture_output=True)
+    found = {p: 0 for p in patterns}
+    for line in proc.stdout.splitlines():
+        m = re.match(r"\s*([\d,]+)\s+\([^)]*\)\s+(.*)", line) or re.match(r"\s*([\d,]+)\s+(.*)", line)
+        if not m:
+            continue
+        count = int(m.group(1).replace(",", ""))
+        name = m.group(2)
+        for p in patterns:
+            if p in name and count > found[p]:
+                found[p] = count
+    return found
+
+
+def parallel(jobs, tasks):
+    """Runs (key, function) tasks on `jobs` threads; returns {key: result or
+    the exception}."""
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        futures = {pool.submit(f): key for key, f in tasks}
+        for future in concurrent.futures.as_completed(futures):
+            key = futures[future]
+            try:
+                results[key] = future.result()
+            except Exception as error:  # reported, not fatal
+                results[key] = error
+                log("failed:", key, error)
+    return results
+
+
+def slug(text):
+    return re.sub(r"\W+", "_", text).strip("_").lower()
+
+
+# ---------------------------------------------------------------- per use
+
+
+# Items per generated crate, by shape: the structs' output costs the
+# compiler ten times the enums', and callgrind runs fifty times slower.
+ITEMS = {"enum": 2000, "tuple_enum": 2000, "config": 200, "struct": 200}
+
+
+def items_of(args, shape):
+    return ITEMS[shape] // (10 if args.quick else 1)
+
+
+def per_use(args, ws, expander, work):
+    """Whole-crate instruction counts; returns the rows of the table."""
+    crates = {}  # crate name -> (macro, role, label)
+    baselines = {}  # macro name -> its bare and identity crates
+    skipped = []
+    shapes_done = set()
+    for macro in MACROS:
+        hand, error = expansion(expander, macro, work)
+        if hand is None:
+            skipped.append((macro.name, error.splitlines()[0] if error else "expansion failed"))
+            continue
+        key = slug(macro.name)
+        count = items_of(args, macro.shape)
+        base = (macro.shape, macro.prefix, macro.deps)
+        if base not in shapes_done:
+            shapes_done.add(base)
+        tag = slug(f"{macro.shape}_{macro.prefix}")
+        bare, identity = f"gen_bare_{tag}", f"gen_identity_{tag}"
+        if bare not in ws.members:
+            ws.add(bare, source_of(macro, count, 10, bare=True), (OURS_DEP,) + macro.deps)
+            ws.add(identity, source_of(macro, count, 10, derive="#[derive(bench_identity::Identity)]"),
+                   (OURS_DEP,) + PEER_DEPS[:1] + macro.deps)
+        # Shared by the macros that take the same items: listed under the first.
+        crates.setdefault(bare, (macro, "bare", "no derive"))
+        crates.setdefault(identity, (macro, "identity", "identity derive"))
+        baselines[macro.name] = (bare, identity)
+        ws.add(f"gen_hand_{key}", source_of(macro, count, 10, hand=hand), (OURS_DEP,) + macro.deps)
+        crates[f"gen_hand_{key}"] = (macro, "hand", "expansion written by hand")
+        ws.add(f"gen_ours_{key}", source_of(macro, count, 10, derive=ours_line(macro)), (OURS_DEP,) + macro.deps)
+        crates[f"gen_ours_{key}"] = (macro, "ours", "vantrelo-proc-macros")
+        for label, line in macro.peers:
+            name = f"gen_peer_{key}_{slug(label)[:24]}"
+            ws.add(name, source_of(macro, count, 10, derive=line), (OURS_DEP,) + PEER_DEPS + macro.deps)
+            crates[name] = (macro, "peer", label)
+    # The syn parse alone, on the enums: what syn costs before any output.
+    enum_macro = MACROS[0]
+    count = items_of(args, enum_macro.shape)
+    ws.add("gen_peer_syn_identity", source_of(enum_macro, count, 10, derive="#[derive(bench_syn_peer::SynIdentity)]"),
+           PEER_DEPS)
+    crates["gen_peer_syn_identity"] = (enum_macro, "parse-only", "syn 2 parse only (returns nothing)")
+    log(f"checking {len(crates)} generated crates")
+    compiled = set(ws.check(list(crates), work / "target"))
+    for name, (macro, role, label) in list(crates.items()):
+        if name not in compiled:
+            reason = (ws.capture / f"{name}.failed").read_text().strip().splitlines()
+            skipped.append((f"{macro.name}: {label}", reason[-1] if reason else "did not compile"))
+            del crates[name]
+    log(f"callgrind on {len(crates)} crates, {args.jobs} at a time")
+    counts = parallel(args.jobs, [
+        (name, lambda name=name: callgrind(ws.capture / f"{name}.json", work / f"{name}.callgrind"))
+        for name in crates])
+    ours_detail = {}
+    for name, (macro, role, label) in crates.items():
+        if role == "ours" and isinstance(counts.get(name), int):
+            ours_detail[macro.name] = inclusive(work / f"{name}.callgrind", [
+                f"vantrelo_proc_macros::{snake(macro.name)}", "vt_expand", "bridge::flatten", "bridge::rebuild",
+                "bridge::build", "ts_concat_trees", "ts_from_str", "Dispatcher<rustc_expand::proc_macro_server::Rustc>>::dispatch",
+                "DeriveProcMacro as rustc_expand::base::MultiItemModifier>::expand",
+                "AttrProcMacro as rustc_expand::base::AttrProcMacro>::expand"])
+    return crates, counts, ours_detail, skipped, baselines
+
+
+def snake(name):
+    return re.sub(r"(?<!^)(?=[A-Z])", "_", name).lower()
+
+
+# ---------------------------------------------------------------- scaling
+
+
+def scaling(args, ws, work):
+    """Inclusive cost of each derive's entry function, one use per item,
+    against the item's size."""
+    jobs = []
+    for macro in MACROS[:2]:
+        derives = [("ours", ours_line(macro), ENTRY[macro.name])]
+        for label, line in macro.peers:
+            base = label if label in (FLOOR, SYN) else None
+            if base:
+                derives.append((label, line, ENTRY[f"{base}/{macro.shape}"]))
+            elif label.startswith(STRUM):
+                entries = ["strum_macros::display", "strum_macros::into_static_str"]
+                derives.append((label, line, entries))
+        for size in args.sizes:
+            count = max(1, args.plot_variants // size)
+            for label, line, entry in derives:
+                # The largest size is for the linearity check of ours alone:
+                # the peers' runs there would double the benchmark's time.
+                if size == max(args.sizes) and label != "ours":
+                    continue
+                name = f"gen_scale_{slug(macro.name)}_{size}_{slug(label)[:16]}"
+                ws.add(name, source_of(macro, count, size, derive=line), (OURS_DEP,) + PEER_DEPS)
+                jobs.append((name, macro.name, label, size, count, entry))
+    log(f"checking {len(jobs)} scaling crates")
+    compiled = set(ws.check([j[0] for j in jobs], work / "target"))
+    jobs = [j for j in jobs if j[0] in compiled]
+
+    def measure(name, entry):
+        out = work / f"{name}.callgrind"
+        # Only the expansion matters here: skip the analysis of the output.
+        try:
+            callgrind(ws.capture / f"{name}.json", out, ["-Zno-analysis"], bootstrap=True, timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            return "timeout"
+        entries = entry if isinstance(entry, list) else [entry]
+        found = inclusive(out, entries)
+        return sum(found.values())
+
+    # The largest first, so that the slowest runs start early.
+    jobs.sort(key=lambda j: -j[3])
+    results = parallel(args.jobs, [(j[0], lambda j=j: measure(j[0], j[5])) for j in jobs])
+    rows = []
+    for name, macro, label, size, count, _ in jobs:
+        value = results.get(name)
+        if isinstance(value, int) and value > 0:
+            rows.append((macro, label, size, value / count))
+        elif value == "timeout":
+            rows.append((macro, label, size, None))
+    return rows
+
+
+# ---------------------------------------------------------------- builds
+
+
+def clean_builds(args, crate_dir, work):
+    """Clean builds on 2 cores, interleaved; returns {label: [seconds]}."""
+    subjects = [
+        ("vantrelo-proc-macros", crate_dir, ["-p", "vantrelo-proc-macros"]),
+        ("syn 2 `full` + quote + proc-macro2 (SynEnumDisplay, SynConfigDisplay)", PEERS,
+         ["-p", "bench-syn-peer", "--features", "full"]),
+        ("syn 2 default features + quote + proc-macro2 (same derives)", PEERS, ["-p", "bench-syn-peer"]),
+        ("strum 0.27 with `derive` (strum_macros and its deps)", PEERS, ["-p", "bench-strum-peer"]),
+        ("floor (plain proc_macro)", PEERS, ["-p", "bench-floor"]),
+        ("identity derive (empty proc-macro crate)", PEERS, ["-p", "bench-identity"]),
+    ]
+    run(["cargo", "fetch", "-q"], cwd=PEERS)
+    times = {label: [] for label, _, _ in subjects}
+    for round_index in range(args.rounds):
+        order = subjects[round_index % len(subjects):] + subjects[:round_index % len(subjects)]
+        for label, directory, cargo_args in order:
+            target = Path(tempfile.mkdtemp(dir=work, prefix="build-"))
+            env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_INCREMENTAL="0")
+            env.pop("RUSTC_WRAPPER", None)
+            start = time.monotonic()
+            run(["taskset", "-c", "0,1", "cargo", "build", "-q", "-j2", "--offline"] + cargo_args,
+                cwd=directory, env=env)
+            times[label].append(time.monotonic() - start)
+            shutil.rmtree(target, ignore_errors=True)
+        log(f"clean builds, round {round_index + 1} of {args.rounds}")
+    return times
+
+
+# ---------------------------------------------------------------- report
+
+
+def fmt_k(value):
+    return f"{value / 1000:,.0f}k"
+
+
+def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started):
+    crates, counts, ours_detail, skipped, baselines = per_use_data
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=crate_dir, text=True,
+                            capture_output=True).stdout.strip() or "unknown"
+    dirty = subprocess.run(["git", "status", "--porcelain", "--untracked-files=no", "--", ".",
+                            ":!bench/RESULTS.md", ":!bench/per_use.png", ":!bench/results.json"],
+                           cwd=crate_dir, text=True, capture_output=True).stdout.strip()
+    rustc = run(["rustc", "--version"], capture_output=True).stdout.strip()
+    cxx = run([os.environ.get("CXX", "g++"), "--version"], capture_output=True).stdout.splitlines()[0]
+    lines = [
+        "# Benchmark results",
+        "",
+        f"Measured {started:%Y-%m-%d %H:%M} UTC on commit `{commit}`{' (with local changes)' if dirty else ''} "
+        f"of `{crate_dir}`; {rustc}; {cxx}; {os.cpu_count()} cores shared with other work."
+        f"{' Quick mode: smaller inputs, fewer rounds.' if args.quick else ''}",
+        "",
+        f"Produced by `bench/run.sh{' --quick' if args.quick else ''}` (see bench/README.md for what each part runs).",
+        "",
+    ]
+    summary = {}
+    by_macro = {}
+    for name, (macro, role, label) in crates.items():
+        value = counts.get(name)
+        if isinstance(value, int):
+            by_macro.setdefault(macro.name, []).append((role, label, value))
+    lines += [
+        "## Per use, in instruction counts",
+        "",
+        f"`valgrind --tool=callgrind rustc ... --emit=dep-info,metadata` (the command `cargo check` runs, "
+        f"captured from it) on a generated crate of many items ({items_of(args, 'enum'):,} enums, "
+        f"{items_of(args, 'config'):,} structs), each with one derive, the dev profile "
+        "(the macros unoptimised, as in a user's `cargo build`). Per use = (crate - the same crate with "
+        "the expansion written by hand) / items; for peers whose output differs (strum) the hand-written "
+        "expansion of the macro they stand in for is subtracted. The identity derive (a derive that "
+        "returns nothing) is (identity crate - bare crate) / items. Over hand-written = whole crate / "
+        "hand-written crate - 1.",
+        "",
+    ]
+    for macro_name, rows in by_macro.items():
+        values = {role: v for role, _, v in rows if role == "hand"}
+        bare, identity = baselines.get(macro_name, (None, None))
+        if isinstance(counts.get(bare), int) and isinstance(counts.get(identity), int):
+            values["bare"], values["identity"] = counts[bare], counts[identity]
+            rows = [r for r in rows if r[0] not in ("bare", "identity")]
+            rows += [("bare", "no derive", values["bare"]), ("identity", "identity derive", values["identity"])]
+        if not {"bare", "identity", "hand"} <= values.keys():
+            continue
+        n = items_of(args, next(m for m in MACROS if m.name == macro_name).shape)
+        unit = (values["identity"] - values["bare"]) / n
+        hand = values["hand"]
+        lines += [f"### {macro_name}", "",
+                  f"{n:,} items of ten variants or fields. Identity derive on these items: {fmt_k(unit)} instructions per use. "
+                  f"Hand-written crate: {hand / 1e6:,.0f} M instructions (bare: {values['bare'] / 1e6:,.0f} M).", "",
+                  "| derive | whole crate (M instr.) | per use | identity derives per use | over hand-written |",
+                  "|---|---:|---:|---:|---:|"]
+        order = ("bare", "identity", "hand", "ours", "peer", "parse-only")
+        for role, label, value in sorted(rows, key=lambda r: order.index(r[0])):
+            if role in ("bare", "identity", "hand"):
+                lines.append(f"| {label} | {value / 1e6:,.0f} | | | |")
+                continue
+            if role == "parse-only":
+                # It outputs nothing: compared with the bare crate.
+                use = (value - values["bare"]) / n
+                lines.append(f"| {label} | {value / 1e6:,.0f} | {fmt_k(use)} | {use / unit:.2f} | |")
+                continue
+            use = (value - hand) / n
+            ratio = use / unit
+            over = value / hand - 1
+            lines.append(f"| {label} | {value / 1e6:,.0f} | {fmt_k(use)} | {ratio:.2f} | {over * 100:.1f} % |")
+            summary[(macro_name, label)] = (ratio, over, use)
+        lines.append("")
+        detail = ours_detail.get(macro_name)
+        # An attribute macro's step includes the derives on its output.
+        if detail and not next(m for m in MACROS if m.name == macro_name).attribute:
+            entry = detail.get(f"vantrelo_proc_macros::{snake(macro_name)}", 0)
+            core = detail.get("vt_expand", 0)
+            server = detail.get("Dispatcher<rustc_expand::proc_macro_server::Rustc>>::dispatch", 0)
+            outer = max(detail.get("DeriveProcMacro as rustc_expand::base::MultiItemModifier>::expand", 0),
+                        detail.get("AttrProcMacro as rustc_expand::base::AttrProcMacro>::expand", 0))
+            lines += [
+                f"Where ours goes, per use (callgrind inclusive counts): the compiler's whole derive step "
+                f"{fmt_k(outer / n)}; the macro's entry {fmt_k(entry / n)}, of which the C++ core (`vt_expand`) "
+                f"{fmt_k(core / n)} and the compiler's side of the bridge (its dispatcher) {fmt_k(server / n)}; "
+                f"the Rust bridge and proc_macro's client the rest, {fmt_k((entry - core - server) / n)}.", ""]
+    if skipped:
+        lines += ["Not measured (the generator has not landed, or its crate did not compile):", ""]
+        lines += [f"- {name}: {reason}" for name, reason in skipped]
+        lines.append("")
+
+    if scale_rows:
+        lines += [
+            "## Per use against input size; linearity",
+            "",
+            "Callgrind's inclusive count of each derive's entry function (the macro's own work, the "
+            "compiler's side of the bridge included, not the compile of the output), averaged over the uses, "
+            "one item of N variants or fields per use; `rustc -Zno-analysis` (with `RUSTC_BOOTSTRAP=1`) so "
+            "that only parsing and expansion run. Plot: `per_use.png`.",
+            "",
+        ]
+        sizes = sorted({r[2] for r in scale_rows})
+        series = {}
+        for macro_name, label, size, value in scale_rows:
+            series.setdefault((macro_name, label), {})[size] = value
+        lines += ["| derive | " + " | ".join(f"{s:,}" for s in sizes) + " |",
+                  "|---|" + "---:|" * len(sizes)]
+        for (macro_name, label), values in series.items():
+            cells = [("" if s not in values else f"> {args.timeout} s" if values[s] is None else fmt_k(values[s]))
+                     for s in sizes]
+            lines.append(f"| {macro_name}: {label} | " + " | ".join(cells) + " |")
+        lines.append("")
+        low, high = args.linear
+        lines += [f"Linearity, {low:,} to {high:,} variants or fields ({high // low}x the input; "
+                  f"the target is at most {12 * high // low // 10}x the cost):", ""]
+        for (macro_name, label), values in series.items():
+            if low in values and values[low] is None:
+                lines.append(f"- {macro_name}, {label}: neither run finished in {args.timeout} s under callgrind "
+                             f"(the largest that did: {max((k for k, v in values.items() if v), default=0):,})")
+                continue
+            if values.get(low) and high in values:
+                if values[high] is None:
+                    lines.append(f"- {macro_name}, {label}: the {high:,} run did not finish in {args.timeout} s "
+                                 f"under callgrind (the {low:,} one cost {fmt_k(values[low])})")
+                    continue
+                ratio = values[high] / values[low]
+                lines.append(f"- {macro_name}, {label}: {ratio:.2f}x")
+                summary[(macro_name, label, "linear")] = ratio
+        lines.append("")
+        plot(series, work, Path(args.output) / "per_use.png")
+
+    if times:
+        ours_label = next(iter(times))
+        lines += [
+            "## Clean build on 2 cores",
+            "",
+            f"`taskset -c 0,1 cargo build -q -j2 --offline` from an empty target directory (dev profile, "
+            f"`CARGO_INCREMENTAL=0`), {args.rounds} rounds, the crates interleaved (the order rotated each round). "
+            "The machine is shared: other builds ran at the same time, so the spread is shown; "
+            "the ratio column is per round (ours in that round / the other in that round), its median and range.",
+            "",
+            "| crate | median (s) | min | max | ours / this, median (range) |",
+            "|---|---:|---:|---:|---:|",
+        ]
+        ours_times = times[ours_label]
+        for label, values in times.items():
+            ratios = [a / b for a, b in zip(ours_times, values)]
+            ratio_text = "" if label == ours_label else (
+                f"{statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")
+            lines.append(f"| {label} | {statistics.median(values):.2f} | {min(values):.2f} | {max(values):.2f} "
+                         f"| {ratio_text} |")
+            summary[("build", label)] = statistics.median(ratios)
+        lines.append("")
+    lines += [f"Whole run: {(time.monotonic() - args.start) / 60:.1f} minutes.", ""]
+    output = Path(args.output)
+    output.mkdir(parents=True, exist_ok=True)
+    (output / "RESULTS.md").write_text("\n".join(lines))
+    (output / "results.json").write_text(json.dumps({" / ".join(map(str, k)): v for k, v in summary.items()}, indent=1))
+
+
+def plot(series, work, path):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    fig, axes = plt.subplots(1, 2, figsize=(12, 5))
+    for ax, macro_name in zip(axes, ["EnumDisplay", "ConfigDisplay"]):
+        for (name, label), values in series.items():
+            if name != macro_name:
+                continue
+            sizes = sorted(s for s in values if values[s] is not None)
+            ax.plot(sizes, [values[s] for s in sizes], marker="o", label=label)
+        ax.set_xscale("log")
+        ax.set_yscale("log")
+        ax.set_xlabel("variants" if macro_name == "EnumDisplay" else "fields")
+        ax.set_ylabel("instructions per use (derive entry, inclusive)")
+        ax.set_title(macro_name)
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+
+
+# ---------------------------------------------------------------- main
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("crate_dir", nargs="?", default=str(BENCH.parent))
+    parser.add_argument("--quick", action="store_true", help="a tenth of the items, linearity from 2,000 to 20,000, "
+                        "one build round (about 6 minutes)")
+    parser.add_argument("--jobs", type=int, default=6, help="callgrind runs at a time (default 6)")
+    parser.add_argument("--rounds", type=int, default=None, help="clean-build rounds (default 5, quick 1)")
+    parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "builds"])
+    parser.add_argument("--keep", action="store_true", help="keep the work directory")
+    parser.add_argument("--output", default=str(BENCH), help="where RESULTS.md and per_use.png go (default bench/)")
+    parser.add_argument("--timeout", type=int, default=300, help="seconds allowed per scaling run (default 300)")
+    args = parser.parse_args()
+    args.start = time.monotonic()
+    started = datetime.datetime.now(datetime.timezone.utc)
+    crate_dir = Path(args.crate_dir).resolve()
+    args.rounds = args.rounds or (1 if args.quick else 5)
+    args.linear = (2000, 20000) if args.quick else (20000, 200000)
+    args.sizes = [10, 100, 1000, *args.linear] if not args.quick else [10, 100, 1000, *args.linear]
+    args.plot_variants = 2000
+    work = Path(tempfile.mkdtemp(prefix="vantrelo-bench-"))
+    log(f"crate {crate_dir}, work directory {work}")
+    try:
+        ws = Workspace(work, crate_dir)
+        expander = build_expander(crate_dir, work)
+        data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [], {})
+        rows = scaling(args, ws, work) if "scaling" not in args.skip else []
+        times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
+        write_report(args, crate_dir, data, rows, times, work, started)
+        log("wrote", Path(args.output) / "RESULTS.md")
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

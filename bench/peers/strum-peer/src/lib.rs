@@ -1,0 +1,1 @@
+//! Only here to pin strum in the lock file.
