@@ -7,10 +7,6 @@
 // Display + Debug appended to every type parameter.
 #include "config.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "generators.h"
 #include "tokens/attributes.h"
 #include "tokens/generics.h"
@@ -38,7 +34,7 @@ bool has(Options options, CfgDisplayAttr option) {
 // The expression of type String that prints one field.
 TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
                         const tokens::Ident& name, Options options) {
-  std::string label = "  ";
+  tokens::Text label("  ");
   label += name.text;
   label += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
   const TokenStream label_literal = string_literal(label);
@@ -55,7 +51,7 @@ TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
     static const Template kOptional(
         "self.#field.as_ref().map(|f| format!(#label, #inner))"
         ".unwrap_or_else(|| #none.into())");
-    std::string none_label = "  ";
+    tokens::Text none_label("  ");
     none_label += name.text;
     none_label += ": <None>";
     value = kOptional.expand({{"field", field_name},
@@ -99,13 +95,17 @@ TokenStream config_display(const TokenBuffer& input) {
     fail("ConfigDisplay derive macro only applies to structs");
   }
 
-  std::vector<std::pair<const FieldInput*, Options>> printed;
+  struct Printed {
+    const FieldInput* field;
+    Options options;
+  };
+  tokens::Array<Printed> printed;
   for (const FieldInput& field : item.body.fields.fields) {
     const Options options =
         tokens::expect(parse_cfg_display_attrs(input, field),
                        "Failed to parse cfg_display field attribute");
     if (!has(options, CfgDisplayAttr::Skip)) {
-      printed.emplace_back(&field, options);
+      printed.push_back({&field, options});
     }
   }
   if (printed.empty()) {

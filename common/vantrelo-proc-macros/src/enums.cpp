@@ -7,14 +7,13 @@
 #include "enums.h"
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 #include "generators.h"
 #include "tokens/attributes.h"
 #include "tokens/errors.h"
 #include "tokens/item.h"
 #include "tokens/quote.h"
+#include "tokens/text_view.h"
 
 namespace vantrelo::enums {
 
@@ -49,11 +48,11 @@ enum class VariantRule {
 // names). Under OneUnnamedField a tuple variant with another number of
 // fields fails the equality assertion with `wrong_count` ({}::{} has {}...).
 struct EnumChecks {
-  std::string_view parse_context;
-  std::string_view not_an_enum;
+  tokens::TextView parse_context;
+  tokens::TextView not_an_enum;
   VariantRule rule = VariantRule::Any;
-  std::string_view broken_rule = {};
-  std::string_view wrong_count = {};
+  tokens::TextView broken_rule = {};
+  tokens::TextView wrong_count = {};
 };
 
 void check_variant(const EnumChecks& checks, const ItemInput& item,
@@ -75,7 +74,7 @@ void check_variant(const EnumChecks& checks, const ItemInput& item,
         tokens::fail_unequal(
             tokens::format_message(checks.wrong_count,
                                    {item.name.text, variant.name.text,
-                                    std::to_string(fields.size())}),
+                                    tokens::decimal(fields.size())}),
             fields.size(), 1);
       }
       break;
@@ -100,18 +99,19 @@ ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
 
 // The text an arm shows for a variant, from its name as written (a raw
 // identifier keeps its `r#`).
-using VariantText = std::string (*)(std::string_view name);
+using VariantText = tokens::Text (*)(tokens::TextView name);
 
-std::string name_as_written(std::string_view name) { return std::string(name); }
+tokens::Text name_as_written(tokens::TextView name) {
+  return tokens::Text(name);
+}
 
 // Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
 // only A to Z change; every other character, non-ASCII included, is kept.
-std::string ascii_lowercase(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+tokens::Text ascii_lowercase(tokens::TextView name) {
+  tokens::Text key;
+  key.reserve_more(name.size());
+  for (const char c : name) {
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return key;
 }
@@ -195,7 +195,7 @@ TokenStream enum_from_str(const TokenBuffer& input) {
           }
       })");
   // The {} is filled at run time, by the generated format!.
-  std::string message = "invalid ";
+  tokens::Text message("invalid ");
   message += item.name.text;
   message += " string: '{}'";
   return kOutput.expand({{"Enum", copied(item.name.index)},
@@ -224,9 +224,8 @@ TokenStream enum_all(const TokenBuffer& input) {
        {"elements", variant_arms(item, kElement)}});
 }
 
-bool value_enum_should_skip(
-    const TokenBuffer& input,
-    const std::vector<tokens::AttributeInput>& attributes) {
+bool value_enum_should_skip(const TokenBuffer& input,
+                            tokens::View<tokens::AttributeInput> attributes) {
   for (const tokens::AttributeInput& attribute : attributes) {
     if (!attribute.is("value_enum")) {
       continue;

@@ -2,8 +2,7 @@
 // derives themselves are declared in generators.h.
 #pragma once
 
-#include <vector>
-
+#include "tokens/array.h"
 #include "tokens/item.h"
 
 namespace vantrelo::enums {
@@ -13,8 +12,7 @@ namespace vantrelo::enums {
 // skips ends the reading, so later ones are never checked; an attribute read
 // before it that does not parse, or names another word, ends the expansion
 // with "Failed to parse value_enum attribute: Error(...)".
-bool value_enum_should_skip(
-    const tokens::TokenBuffer& input,
-    const std::vector<tokens::AttributeInput>& attributes);
+bool value_enum_should_skip(const tokens::TokenBuffer& input,
+                            tokens::View<tokens::AttributeInput> attributes);
 
 }  // namespace vantrelo::enums

@@ -8,8 +8,6 @@
 // trait appended to every type parameter's bounds.
 #include "partialclone.h"
 
-#include <string>
-
 #include "generators.h"
 #include "tokens/attributes.h"
 #include "tokens/errors.h"
@@ -82,15 +80,16 @@ void partial_clone_unnamed_arm(TokenStream& arms, const TokenBuffer& input,
                                const VariantInput& variant) {
   TokenStream bindings;
   TokenStream values;
-  std::string binding_name;
+  tokens::Text binding_name;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     const PartialCloneAttr mode =
         parse_partial_clone_attr(input, variant.fields.fields[i]);
-    binding_name = "t";
-    binding_name += std::to_string(i);
+    binding_name.clear();
+    binding_name += "t";
+    binding_name.append_number(i);
     const TokenStream binding = tokens::made_ident(
-        mode == PartialCloneAttr::Defaulted ? std::string_view("_")
-                                            : std::string_view(binding_name));
+        mode == PartialCloneAttr::Defaulted ? tokens::TextView("_")
+                                            : tokens::TextView(binding_name));
     static const Template kEntry("#binding,");
     kEntry.expand_into(bindings, {{"binding", binding}});
     partial_clone_field_value(values, mode, binding);
@@ -166,7 +165,7 @@ TokenStream partial_clone_struct_body(const TokenBuffer& input,
 }
 
 TokenStream partial_clone_enum_body(const TokenBuffer& input,
-                                    const std::vector<VariantInput>& variants) {
+                                    tokens::View<VariantInput> variants) {
   TokenStream arms;
   for (const VariantInput& variant : variants) {
     switch (variant.fields.shape) {

@@ -2,8 +2,7 @@
 // declared in generators.h.
 #pragma once
 
-#include <vector>
-
+#include "tokens/array.h"
 #include "tokens/item.h"
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
@@ -29,6 +28,6 @@ tokens::TokenStream partial_clone_struct_body(const tokens::TokenBuffer& input,
 // The method body for an enum: a `match self` with one arm per variant.
 tokens::TokenStream partial_clone_enum_body(
     const tokens::TokenBuffer& input,
-    const std::vector<tokens::VariantInput>& variants);
+    tokens::View<tokens::VariantInput> variants);
 
 }  // namespace vantrelo::partialclone

@@ -1,7 +1,6 @@
 #include "registry.h"
 
 #include <new>
-#include <string>
 
 #include "abi.h"
 #include "generators.h"
@@ -32,14 +31,14 @@ constexpr RegistryEntry kRegistry[] = {
 // What vt_expansion::owner points at: the memory the records live in.
 struct Owner {
   tokens::TokenStream output;
-  std::string message;
+  tokens::Text message;
 };
 
-constexpr std::string_view kOutOfMemory =
+constexpr tokens::TextView kOutOfMemory =
     "out of memory while expanding the macro";
 
 // `message` lives in `owner`, or is a constant when `owner` is null.
-void set_failure(vt_expansion* out, std::string_view message, Owner* owner) {
+void set_failure(vt_expansion* out, tokens::TextView message, Owner* owner) {
   out->status = VT_STATUS_FAILED;
   out->records = nullptr;
   out->record_count = 0;
@@ -50,9 +49,12 @@ void set_failure(vt_expansion* out, std::string_view message, Owner* owner) {
 
 }  // namespace
 
-std::span<const RegistryEntry> macro_registry() { return kRegistry; }
+tokens::View<RegistryEntry> macro_registry() {
+  return tokens::View<RegistryEntry>(kRegistry,
+                                     sizeof kRegistry / sizeof kRegistry[0]);
+}
 
-const RegistryEntry* find_macro(std::string_view name) {
+const RegistryEntry* find_macro(tokens::TextView name) {
   for (const RegistryEntry& entry : kRegistry) {
     if (entry.name == name) {
       return &entry;
@@ -72,17 +74,17 @@ extern "C" void vt_expand(const char* name, size_t name_len,
   try {
     owner = new Owner;
     const tokens::TokenBuffer input(
-        std::span<const vt_record>(records, record_count),
-        std::string_view(text, text_len));
-    if (auto problem = input.validate()) {
+        tokens::View<vt_record>(records, record_count),
+        tokens::TextView(text, text_len));
+    if (const tokens::Text problem = input.validate(); !problem.empty()) {
       throw tokens::ExpansionFailure{"internal error: malformed input: " +
-                                     *problem};
+                                     problem};
     }
-    const std::string_view macro_name(name, name_len);
+    const tokens::TextView macro_name(name, name_len);
     const RegistryEntry* entry = find_macro(macro_name);
     if (entry == nullptr) {
-      throw tokens::ExpansionFailure{"internal error: unknown macro " +
-                                     std::string(macro_name)};
+      throw tokens::ExpansionFailure{
+          tokens::Text("internal error: unknown macro ") + macro_name};
     }
     owner->output = entry->generator(input);
     out->status = VT_STATUS_OK;
@@ -94,7 +96,7 @@ extern "C" void vt_expand(const char* name, size_t name_len,
     return;
   } catch (tokens::ExpansionFailure& failure) {
     // Thrown only after `owner` was allocated.
-    owner->message = std::move(failure.message);
+    owner->message = static_cast<tokens::Text&&>(failure.message);
     set_failure(out, owner->message, owner);
   } catch (const std::bad_alloc&) {
     delete owner;

@@ -3,9 +3,8 @@
 // on numbers; a test checks that lib.rs declares exactly these entries.
 #pragma once
 
-#include <span>
-#include <string_view>
-
+#include "tokens/array.h"
+#include "tokens/text_view.h"
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
@@ -18,16 +17,16 @@ enum class MacroKind { Derive, Attribute };
 struct RegistryEntry {
   MacroKind kind;
   // `#[derive(EnumDisplay)]`, or `#[deserialize_default_on_error]`.
-  std::string_view name;
+  tokens::TextView name;
   // The inert attribute a derive declares (`cfg_display`), or empty.
-  std::string_view helper_attribute;
+  tokens::TextView helper_attribute;
   Generator generator;
 };
 
 // Every macro, in the registry's order.
-std::span<const RegistryEntry> macro_registry();
+tokens::View<RegistryEntry> macro_registry();
 
 // The entry for a macro's source name, or nullptr.
-const RegistryEntry* find_macro(std::string_view name);
+const RegistryEntry* find_macro(tokens::TextView name);
 
 }  // namespace vantrelo

@@ -9,13 +9,11 @@
 // The output replaces the item, so everything kept of the struct is copied
 // from the input and keeps its span; the where clause and the form of the
 // body are not kept.
-#include <string>
-#include <string_view>
-
 #include "generators.h"
 #include "tokens/errors.h"
 #include "tokens/item.h"
 #include "tokens/quote.h"
+#include "tokens/text_view.h"
 
 namespace vantrelo::serialization {
 
@@ -30,15 +28,15 @@ namespace {
 
 // A raw identifier prints as `r#type`, which cannot stand inside another
 // identifier; the function is named from the bare word instead.
-std::string_view serialization_unraw(std::string_view name) {
+tokens::TextView serialization_unraw(tokens::TextView name) {
   return name.starts_with("r#") ? name.substr(2) : name;
 }
 
 // `__deserialize_Foo_a_default_on_error`: the function's identifier and the
 // value of the string literal in `deserialize_with`.
-std::string serialization_function_name(std::string_view struct_name,
-                                        std::string_view field_name) {
-  std::string name = "__deserialize_";
+tokens::Text serialization_function_name(tokens::TextView struct_name,
+                                         tokens::TextView field_name) {
+  tokens::Text name("__deserialize_");
   name += serialization_unraw(struct_name);
   name += '_';
   name += serialization_unraw(field_name);
@@ -66,7 +64,7 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     if (!field.name) {
       fail("macro does not support structs with unnamed fields");
     }
-    const std::string function =
+    const tokens::Text function =
         serialization_function_name(item.name.text, field.name->text);
     const TokenStream field_name = copied(field.name->index);
     const TokenStream type = copied(input, field.type);

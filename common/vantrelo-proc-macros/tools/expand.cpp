@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     const auto arguments = vantrelo::tokens::lex(
         attribute_arguments, vantrelo::tokens::Spacing::Compiler);
     if (!arguments.ok()) {
-      std::fprintf(stderr, "--attr: %s\n",
-                   arguments.error().debug_form().c_str());
+      const std::string message(arguments.error().debug_form().view());
+      std::fprintf(stderr, "--attr: %s\n", message.c_str());
       return 2;
     }
   }
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
   auto lexed =
       vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
   if (!lexed.ok()) {
-    std::fprintf(stderr, "%s\n", lexed.error().debug_form().c_str());
+    const std::string message(lexed.error().debug_form().view());
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 2;
   }
   const TokenBuffer input = lexed.value().buffer();
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     const std::string text = print(entry->generator(input), input);
     std::printf("%s\n", text.c_str());
   } catch (const vantrelo::tokens::ExpansionFailure& failure) {
-    std::fprintf(stderr, "%s\n", failure.message.c_str());
+    const std::string message(failure.message.view());
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }
   return 0;

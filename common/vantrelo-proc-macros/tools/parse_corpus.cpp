@@ -136,12 +136,13 @@ class Coverage {
     }
   }
   void add(TokenIndex i) { add(TokenRange{i, i + 1}); }
-  void add(const std::optional<TokenIndex>& i) {
+  void add(const vantrelo::tokens::Optional<TokenIndex>& i) {
     if (i) {
       add(*i);
     }
   }
-  void add(const std::vector<vantrelo::tokens::AttributeInput>& attributes) {
+  void add(
+      vantrelo::tokens::View<vantrelo::tokens::AttributeInput> attributes) {
     for (const auto& a : attributes) {
       add(a.tokens);
     }
@@ -326,13 +327,14 @@ class Rebuild {
   }
 
  private:
-  void attributes(const std::vector<vantrelo::tokens::AttributeInput>& list) {
+  void attributes(
+      vantrelo::tokens::View<vantrelo::tokens::AttributeInput> list) {
     for (const auto& a : list) {
       out_.copy(t_, a.tokens);
     }
   }
 
-  void optional(const std::optional<TokenIndex>& i) {
+  void optional(const vantrelo::tokens::Optional<TokenIndex>& i) {
     if (i) {
       out_.copy(*i);
     }
@@ -659,7 +661,9 @@ class FileScan {
         r.value -= begin;
       }
     }
-    const TokenBuffer item(records, t_.text_buffer());
+    const TokenBuffer item(
+        vantrelo::tokens::View<vt_record>(records.data(), records.size()),
+        t_.text_buffer());
     const auto parsed = vantrelo::tokens::parse_item(item);
     std::string message;
     TokenIndex at = begin;
@@ -713,8 +717,9 @@ void scan_file(const fs::path& path, Totals& totals, const Options& options) {
   const auto lexed =
       vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
   if (!lexed.ok()) {
-    totals.lex_failures.push_back(path.string() + ": " +
-                                  lexed.error().entries().front().message);
+    totals.lex_failures.push_back(
+        path.string() + ": " +
+        std::string(lexed.error().entries().front().message));
     return;
   }
   FileScan(path, source, lexed.value(), totals, options).run();

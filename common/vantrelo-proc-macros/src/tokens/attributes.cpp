@@ -2,23 +2,20 @@
 // inside the generators' failures, so they are kept word for word.
 #include "attributes.h"
 
-#include <string>
-#include <utility>
-
 namespace vantrelo::tokens {
 
 namespace {
 
 // `#[path(...)]` as the first two messages show the attribute.
-std::string written_form(const AttributeInput& attribute) {
-  std::string path;
+Text written_form(const AttributeInput& attribute) {
+  Text path;
   for (const Ident& segment : attribute.path) {
     if (!path.empty()) {
       path += "::";
     }
     path += segment.text;
   }
-  const std::string_view hash =
+  const TextView hash =
       attribute.style == AttributeInput::Style::Inner ? "#!" : "#";
   return format_message("{}[{}(...)]", {hash, path});
 }
@@ -27,7 +24,7 @@ bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
   if (!tokens.is_literal(i)) {
     return false;
   }
-  const std::string_view text = tokens.text(i);
+  const TextView text = tokens.text(i);
   return !text.empty() && text.front() >= '0' && text.front() <= '9';
 }
 
@@ -35,10 +32,9 @@ bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
 
 namespace detail {
 
-std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
-                                              const AttributeInput& attribute,
-                                              void* context,
-                                              EntryHandler handler) {
+Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                         const AttributeInput& attribute,
+                                         void* context, EntryHandler handler) {
   switch (attribute.arguments) {
     case AttributeInput::Arguments::None:
       return MacroError("expected attribute arguments in parentheses: " +
@@ -86,7 +82,7 @@ std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
       entry.segments.push_back({i, tokens.text(i)});
       ++i;
     }
-    if (std::optional<MacroError> error = handler(context, entry)) {
+    if (Optional<MacroError> error = handler(context, entry)) {
       return error;
     }
     if (i >= end) {
@@ -97,13 +93,13 @@ std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
     }
     ++i;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace detail
 
-const AttributeInput* find_attribute(
-    const std::vector<AttributeInput>& attributes, std::string_view name) {
+const AttributeInput* find_attribute(View<AttributeInput> attributes,
+                                     TextView name) {
   for (const AttributeInput& attribute : attributes) {
     if (attribute.is(name)) {
       return &attribute;
@@ -114,24 +110,23 @@ const AttributeInput* find_attribute(
 
 Expected<WordSet> read_words(const TokenBuffer& tokens,
                              const AttributeInput& attribute,
-                             std::initializer_list<std::string_view> words,
-                             std::string_view invalid_message) {
+                             std::initializer_list<TextView> words,
+                             TextView invalid_message) {
   WordSet seen = 0;
-  std::optional<MacroError> error = read_attribute_list(
-      tokens, attribute,
-      [&](const NestedPath& entry) -> std::optional<MacroError> {
+  Optional<MacroError> error = read_attribute_list(
+      tokens, attribute, [&](const NestedPath& entry) -> Optional<MacroError> {
         unsigned bit = 0;
-        for (const std::string_view word : words) {
+        for (const TextView word : words) {
           if (entry.is(word)) {
             seen |= WordSet{1} << bit;
-            return std::nullopt;
+            return {};
           }
           ++bit;
         }
-        return MacroError(std::string(invalid_message));
+        return MacroError(invalid_message);
       });
   if (error) {
-    return std::move(*error);
+    return static_cast<MacroError&&>(*error);
   }
   return seen;
 }

@@ -4,46 +4,55 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
-#include <string_view>
-#include <type_traits>
-#include <vector>
 
+#include "array.h"
 #include "errors.h"
 #include "item.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
 // One entry of the list: a path, optionally with a leading `::`.
 struct NestedPath {
   bool leading_colons = false;
-  std::vector<Ident> segments;
+  Array<Ident> segments;
 
   // True when the path is exactly the single identifier `name`.
-  bool is(std::string_view name) const {
+  bool is(TextView name) const {
     return !leading_colons && segments.size() == 1 &&
            segments.front().text == name;
   }
 };
 
 namespace detail {
-using EntryHandler = std::optional<MacroError> (*)(void* context,
-                                                   const NestedPath& entry);
-std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
-                                              const AttributeInput& attribute,
-                                              void* context,
-                                              EntryHandler handler);
+template <typename T>
+struct Unreferenced {
+  using Type = T;
+};
+template <typename T>
+struct Unreferenced<T&> {
+  using Type = T;
+};
+template <typename T>
+struct Unreferenced<T&&> {
+  using Type = T;
+};
+using EntryHandler = Optional<MacroError> (*)(void* context,
+                                              const NestedPath& entry);
+Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                         const AttributeInput& attribute,
+                                         void* context, EntryHandler handler);
 }  // namespace detail
 
 // Visits the entries of the attribute's list in order. `handler` takes a
-// `const NestedPath&` and returns `std::optional<MacroError>`: an error stops
+// `const NestedPath&` and returns `Optional<MacroError>`: an error stops
 // the reading and is returned. Returns nothing on success. The handler
 // consumes nothing after the path, so an entry is a bare path.
 template <typename Handler>
-std::optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
-                                              const AttributeInput& attribute,
-                                              Handler&& handler) {
-  using H = std::remove_reference_t<Handler>;
+Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                         const AttributeInput& attribute,
+                                         Handler&& handler) {
+  using H = typename detail::Unreferenced<Handler>::Type;
   return detail::read_attribute_list(
       tokens, attribute, const_cast<void*>(static_cast<const void*>(&handler)),
       [](void* context, const NestedPath& entry) {
@@ -60,8 +69,8 @@ constexpr bool has_word(WordSet set, unsigned word) {
 }
 
 // The first attribute whose path is the single identifier `name`, or nullptr.
-const AttributeInput* find_attribute(
-    const std::vector<AttributeInput>& attributes, std::string_view name);
+const AttributeInput* find_attribute(View<AttributeInput> attributes,
+                                     TextView name);
 
 // Reads the attribute's list, each entry of which must be the single
 // identifier of one of `words` (at most 32); any other entry stops the
@@ -69,7 +78,7 @@ const AttributeInput* find_attribute(
 // set of the words written, or the first error.
 Expected<WordSet> read_words(const TokenBuffer& tokens,
                              const AttributeInput& attribute,
-                             std::initializer_list<std::string_view> words,
-                             std::string_view invalid_message);
+                             std::initializer_list<TextView> words,
+                             TextView invalid_message);
 
 }  // namespace vantrelo::tokens

@@ -4,9 +4,9 @@
 
 namespace vantrelo::tokens {
 
-std::string debug_string(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
+Text debug_string(TextView text) {
+  Text out;
+  out.reserve_more(text.size() + 2);
   out += '"';
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -43,24 +43,45 @@ std::string debug_string(std::string_view text) {
   return out;
 }
 
-MacroError::MacroError(std::string message, TokenRange range) {
-  entries_.push_back({std::move(message), range});
-}
-MacroError::MacroError(const MacroError&) = default;
-MacroError::MacroError(MacroError&&) noexcept = default;
-MacroError& MacroError::operator=(const MacroError&) = default;
-MacroError& MacroError::operator=(MacroError&&) noexcept = default;
-MacroError::~MacroError() = default;
-
-void MacroError::add(std::string message, TokenRange range) {
-  entries_.push_back({std::move(message), range});
+MacroError::MacroError(const MacroError& other)
+    : entries_(other.entries_), starts_(other.starts_), text_(other.text_) {
+  rebase();
 }
 
-std::string MacroError::debug_form() const {
-  if (entries_.size() == 1) {
-    return "Error(" + debug_string(entries_.front().message) + ")";
+MacroError& MacroError::operator=(const MacroError& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    starts_ = other.starts_;
+    text_ = other.text_;
+    rebase();
   }
-  std::string out = "Error([";
+  return *this;
+}
+
+void MacroError::rebase() {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    entries_[i].message =
+        text_.view().substr(starts_[i], entries_[i].message.size());
+  }
+}
+
+void MacroError::add(TextView message, TokenRange range) {
+  const auto start = static_cast<std::uint32_t>(text_.size());
+  text_ += message;
+  starts_.push_back(start);
+  entries_.push_back({text_.view().substr(start, message.size()), range});
+  rebase();
+}
+
+Text MacroError::debug_form() const {
+  Text out;
+  if (entries_.size() == 1) {
+    out += "Error(";
+    out += debug_string(entries_[0].message);
+    out += ")";
+    return out;
+  }
+  out += "Error([";
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (i != 0) {
       out += ", ";
@@ -71,10 +92,9 @@ std::string MacroError::debug_form() const {
   return out;
 }
 
-std::string format_message(std::string_view format,
-                           std::initializer_list<std::string_view> args) {
-  std::string out;
-  out.reserve(format.size() + 32);
+Text format_message(TextView format, std::initializer_list<TextView> args) {
+  Text out;
+  out.reserve_more(format.size() + 32);
   auto arg = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '{' && i + 1 < format.size() && format[i + 1] == '}' &&
@@ -88,22 +108,27 @@ std::string format_message(std::string_view format,
   return out;
 }
 
-void fail_unequal(std::string_view message, std::uint64_t left,
-                  std::uint64_t right) {
-  std::string text = "assertion `left == right` failed: ";
+void fail_unequal(TextView message, std::uint64_t left, std::uint64_t right) {
+  Text text("assertion `left == right` failed: ");
   text += message;
   text += "\n  left: ";
-  text += std::to_string(left);
+  text.append_number(left);
   text += "\n right: ";
-  text += std::to_string(right);
-  fail(std::move(text));
+  text.append_number(right);
+  fail(static_cast<Text&&>(text));
 }
 
-void fail_with(std::string_view context, const MacroError& error) {
-  std::string message(context);
+void fail_with(TextView context, const MacroError& error) {
+  Text message(context);
   message += ": ";
   message += error.debug_form();
-  fail(std::move(message));
+  fail(static_cast<Text&&>(message));
 }
+
+void fail(Text message) {
+  throw ExpansionFailure{static_cast<Text&&>(message)};
+}
+
+void fail(TextView message) { throw ExpansionFailure{Text(message)}; }
 
 }  // namespace vantrelo::tokens

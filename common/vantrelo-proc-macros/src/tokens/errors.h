@@ -5,12 +5,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
 
+#include "array.h"
+#include "text.h"
+#include "text_view.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -18,81 +16,89 @@ namespace vantrelo::tokens {
 class MacroError {
  public:
   struct Entry {
-    std::string message;
+    TextView message;  // in the error's own text
     TokenRange range;
   };
 
-  // Members out of line (errors.cpp): every file that handles an error
-  // would otherwise instantiate the vector's.
-  explicit MacroError(std::string message, TokenRange range = {});
-  MacroError(const MacroError&);
-  MacroError(MacroError&&) noexcept;
-  MacroError& operator=(const MacroError&);
-  MacroError& operator=(MacroError&&) noexcept;
-  ~MacroError();
+  // An error with no message yet; `add` gives it one.
+  MacroError() = default;
+  explicit MacroError(TextView message, TokenRange range = {}) {
+    add(message, range);
+  }
+  MacroError(const MacroError& other);
+  MacroError(MacroError&&) noexcept = default;
+  MacroError& operator=(const MacroError& other);
+  MacroError& operator=(MacroError&&) noexcept = default;
+  ~MacroError() = default;
 
-  void add(std::string message, TokenRange range = {});
-  const std::vector<Entry>& entries() const { return entries_; }
+  void add(TextView message, TokenRange range = {});
+  View<Entry> entries() const { return entries_; }
 
   // `Error("msg")` for one message, `Error(["a", "b"])` for several: the
   // only form in which an error ever reaches the user. Ranges are not shown.
-  std::string debug_form() const;
+  Text debug_form() const;
 
  private:
-  std::vector<Entry> entries_;
+  // Points every entry's message into `text_` again after it moved.
+  void rebase();
+
+  Array<Entry> entries_;
+  // Where each entry's message starts in `text_`.
+  Array<std::uint32_t> starts_;
+  Text text_;
 };
 
 // A value or the MacroError that prevented it.
 template <typename T>
 class Expected {
  public:
-  Expected(T value) : state_(std::move(value)) {}
-  Expected(MacroError error) : state_(std::move(error)) {}
+  Expected(T value) : value_(static_cast<T&&>(value)), ok_(true) {}
+  Expected(MacroError error) : error_(static_cast<MacroError&&>(error)) {}
 
-  bool ok() const { return state_.index() == 0; }
-  T& value() { return std::get<0>(state_); }
-  const T& value() const { return std::get<0>(state_); }
-  const MacroError& error() const { return std::get<1>(state_); }
+  bool ok() const { return ok_; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+  const MacroError& error() const { return error_; }
 
  private:
-  std::variant<T, MacroError> state_;
+  T value_{};
+  MacroError error_;
+  bool ok_ = false;
 };
 
 struct ExpansionFailure {
-  std::string message;
+  Text message;
 };
 
 // The text of a Rust string literal whose value is `text`, as `{:?}` of a
 // `str` writes it: quotes around, backslash escapes inside.
-std::string debug_string(std::string_view text);
+Text debug_string(TextView text);
 
 // Fills the `{}` placeholders of `format` in order.
-std::string format_message(std::string_view format,
-                           std::initializer_list<std::string_view> args);
+Text format_message(TextView format, std::initializer_list<TextView> args);
 
-[[noreturn]] inline void fail(std::string message) {
-  throw ExpansionFailure{std::move(message)};
-}
+[[noreturn]] void fail(Text message);
+[[noreturn]] void fail(TextView message);
 
-[[noreturn]] inline void fail(std::string_view format,
-                              std::initializer_list<std::string_view> args) {
+[[noreturn]] inline void fail(TextView format,
+                              std::initializer_list<TextView> args) {
   fail(format_message(format, args));
 }
 
 // "context: Error(...)" for a failed operation, the context-and-error form.
-[[noreturn]] void fail_with(std::string_view context, const MacroError& error);
+[[noreturn]] void fail_with(TextView context, const MacroError& error);
 
 // The failed-equality form: "assertion `left == right` failed: message",
 // then the two values on lines of their own, as Rust's assert_eq! writes it.
-[[noreturn]] void fail_unequal(std::string_view message, std::uint64_t left,
+[[noreturn]] void fail_unequal(TextView message, std::uint64_t left,
                                std::uint64_t right);
 
 template <typename T>
-T expect(Expected<T> result, std::string_view context) {
+T expect(Expected<T> result, TextView context) {
   if (!result.ok()) {
     fail_with(context, result.error());
   }
-  return std::move(result.value());
+  return static_cast<T&&>(result.value());
 }
 
 }  // namespace vantrelo::tokens

@@ -5,8 +5,6 @@
 // call site.
 #include "generics.h"
 
-#include <utility>
-
 namespace vantrelo::tokens {
 
 namespace {
@@ -28,9 +26,9 @@ void write_comma(TokenStream& out, const GenericParamInput& param) {
 }
 
 void write_name(TokenStream& out, const TokenBuffer& tokens,
-                const GenericParamInput& param) {
+                const GenericsInput& generics, const GenericParamInput& param) {
   if (param.inserted) {
-    out.append(*param.inserted);
+    out.append(generics.made, param.inserted_begin, param.inserted_end);
   } else {
     out.copy(tokens, param.name);
   }
@@ -44,9 +42,53 @@ void write_colon(TokenStream& out, const GenericParamInput& param) {
   }
 }
 
+bool is_plus(const vt_record& record) {
+  return record.kind == VT_OUT_PUNCT &&
+         record.value == static_cast<unsigned char>('+');
+}
+
+// The bounds appended to a type parameter, each after a `+` made at the
+// call site unless the bounds so far are empty or end with `+`. Writes
+// nothing into `out` when `out` is null; returns whether any token was or
+// would be written.
+bool write_added_bounds(TokenStream* out, const GenericsInput& generics,
+                        const GenericParamInput& param) {
+  if (param.kind != Kind::Type) {
+    return false;
+  }
+  bool any = false;
+  bool ends_with_plus = false;
+  const View<vt_record> made = generics.made.records();
+  for (std::size_t k = param.first_added_bound;
+       k < generics.added_bounds.size(); ++k) {
+    const GenericsInput::AddedBound& bound = generics.added_bounds[k];
+    const bool ends_open = any ? ends_with_plus : param.trailing_plus;
+    if ((!param.bounds.empty() || any) && !ends_open) {
+      if (out != nullptr) {
+        out->op("+");
+      }
+      any = true;
+      ends_with_plus = true;
+    }
+    if (bound.end > bound.begin) {
+      if (out != nullptr) {
+        out->append(generics.made, bound.begin, bound.end);
+      }
+      any = true;
+      ends_with_plus = is_plus(made[bound.end - 1]);
+    }
+  }
+  return any;
+}
+
+bool has_bounds(const GenericsInput& generics, const GenericParamInput& param) {
+  return !param.bounds.empty() || write_added_bounds(nullptr, generics, param);
+}
+
 // A parameter as it is declared after `impl`: attributes, name, bounds, and
 // a const's type; defaults are dropped.
 void write_declaration(TokenStream& out, const TokenBuffer& tokens,
+                       const GenericsInput& generics,
                        const GenericParamInput& param) {
   for (const AttributeInput& attribute : param.attributes) {
     copy_attribute(out, tokens, attribute);
@@ -57,16 +99,16 @@ void write_declaration(TokenStream& out, const TokenBuffer& tokens,
     } else {
       out.ident("const");
     }
-    write_name(out, tokens, param);
+    write_name(out, tokens, generics, param);
     write_colon(out, param);
     out.copy(tokens, param.bounds);
     return;
   }
-  write_name(out, tokens, param);
-  if (param.has_bounds()) {
+  write_name(out, tokens, generics, param);
+  if (has_bounds(generics, param)) {
     write_colon(out, param);
     out.copy(tokens, param.bounds);
-    out.append(param.added_bounds);
+    write_added_bounds(&out, generics, param);
   }
 }
 
@@ -86,9 +128,9 @@ TokenStream render_list(const TokenBuffer& tokens,
   }
   const auto write = [&](const GenericParamInput& param) {
     if (declarations) {
-      write_declaration(out, tokens, param);
+      write_declaration(out, tokens, generics, param);
     } else {
-      write_name(out, tokens, param);
+      write_name(out, tokens, generics, param);
     }
     write_comma(out, param);
   };
@@ -118,42 +160,33 @@ TokenStream render_list(const TokenBuffer& tokens,
   return out;
 }
 
-bool ends_with_plus(const TokenStream& stream) {
-  const auto records = stream.records();
-  return !records.empty() && records.back().kind == VT_OUT_PUNCT &&
-         records.back().value == static_cast<unsigned char>('+');
-}
-
 }  // namespace
 
-void insert_front(GenericsInput& generics, std::string_view name) {
+void insert_front(GenericsInput& generics, TextView name) {
   GenericParamInput param;
-  TokenStream tokens;
+  param.inserted = true;
+  param.inserted_begin =
+      static_cast<std::uint32_t>(generics.made.records().size());
   if (name.starts_with('\'')) {
     param.kind = Kind::Lifetime;
-    tokens.lifetime(name);
+    generics.made.lifetime(name);
   } else {
     param.kind = Kind::Type;
-    tokens.ident(name);
+    generics.made.ident(name);
   }
-  param.inserted = std::move(tokens);
+  param.inserted_end =
+      static_cast<std::uint32_t>(generics.made.records().size());
   param.inserted_comma = !generics.params.empty();
-  generics.params.insert(generics.params.begin(), std::move(param));
+  param.first_added_bound =
+      static_cast<std::uint32_t>(generics.added_bounds.size());
+  generics.params.insert_front(param);
 }
 
 void append_bound(GenericsInput& generics, const TokenStream& bound) {
-  for (GenericParamInput& param : generics.params) {
-    if (param.kind != Kind::Type) {
-      continue;
-    }
-    const bool ends_open = param.added_bounds.empty()
-                               ? param.trailing_plus
-                               : ends_with_plus(param.added_bounds);
-    if (param.has_bounds() && !ends_open) {
-      param.added_bounds.op("+");
-    }
-    param.added_bounds.append(bound);
-  }
+  const auto begin = static_cast<std::uint32_t>(generics.made.records().size());
+  generics.made.append(bound);
+  generics.added_bounds.push_back(
+      {begin, static_cast<std::uint32_t>(generics.made.records().size())});
 }
 
 TokenStream impl_generics(const TokenBuffer& tokens,

@@ -2,9 +2,8 @@
 // renderings copied into implementation headers.
 #pragma once
 
-#include <string_view>
-
 #include "item.h"
+#include "text_view.h"
 #include "token_stream.h"
 
 namespace vantrelo::tokens {
@@ -13,7 +12,7 @@ namespace vantrelo::tokens {
 // lifetime when `name` starts with `'` (`'de`), else a type parameter
 // (`Context`). A comma made at the call site follows it unless the list was
 // empty.
-void insert_front(GenericsInput& generics, std::string_view name);
+void insert_front(GenericsInput& generics, TextView name);
 
 // Appends `bound` (made tokens, such as `::std::fmt::Display`) to every type
 // parameter, after a `+` made at the call site unless its bound list is

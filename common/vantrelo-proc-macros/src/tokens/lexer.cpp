@@ -7,11 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
+#include "text_view.h"
 #include "unicode_xid.h"
 #include "utf8.h"
 
@@ -25,7 +22,7 @@ constexpr char32_t kEof = 0x110000;
 constexpr std::size_t kMaxRawHashes = 255;
 
 struct LexFailure {
-  std::string message;
+  Text message;
 };
 
 bool is_whitespace(char32_t c) {
@@ -39,7 +36,7 @@ bool is_id_continue(char32_t c) { return is_xid_continue(c); }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_punct_char(char32_t c) {
-  constexpr std::string_view kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
+  constexpr TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
   return c < 0x80 && kPuncts.find(static_cast<char>(c)) != kPuncts.npos;
 }
 
@@ -51,8 +48,8 @@ bool is_template_pair(std::uint32_t first, char32_t second) {
 }
 
 // How a character shows in a message: itself when it is visible ASCII.
-std::string describe_char(char32_t c) {
-  std::string out;
+Text describe_char(char32_t c) {
+  Text out;
   if (c > 0x20 && c < 0x7F) {
     out += static_cast<char>(c);
   } else {
@@ -64,8 +61,8 @@ std::string describe_char(char32_t c) {
 // The source form rustc gives the string literal of a doc comment: the text
 // escaped char by char as `char::escape_debug` does it (quotes of both kinds
 // included), with non-ASCII text kept as written apart from C1 controls.
-std::string doc_literal(std::string_view text) {
-  std::string out = "\"";
+Text doc_literal(TextView text) {
+  Text out("\"");
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char32_t c = decode_utf8(text, pos);
@@ -131,11 +128,16 @@ const char* literal_name(Quoted kind) {
 
 class Lexer {
  public:
-  Lexer(std::string_view source, Spacing spacing)
-      : src_(source), spacing_(spacing) {}
+  Lexer(TextView source, Spacing spacing) : src_(source), spacing_(spacing) {}
 
   LexedSource run() {
     check_utf8();
+    // Source text averages a few bytes per token, and token texts are
+    // (doc comments aside) slices of it.
+    const std::size_t expected_tokens = src_.size() / 4 + 16;
+    out_.records.reserve_more(expected_tokens);
+    out_.offsets.reserve_more(expected_tokens);
+    out_.text.reserve_more(src_.size());
     // A byte order mark is not part of the text.
     if (src_.starts_with("\xEF\xBB\xBF")) {
       pos_ = 3;
@@ -145,11 +147,11 @@ class Lexer {
     }
     if (!open_.empty()) {
       const std::size_t open = open_.back();
-      fail("unclosed delimiter `" +
-               std::string(1, open_char(out_.records[open].flag)) + "`",
+      fail(Text("unclosed delimiter `") + open_char(out_.records[open].flag) +
+               "`",
            out_.offsets[open]);
     }
-    return std::move(out_);
+    return static_cast<LexedSource&&>(out_);
   }
 
  private:
@@ -190,7 +192,10 @@ class Lexer {
     }
   }
 
-  [[noreturn]] void fail(std::string message, std::size_t offset) const {
+  [[noreturn]] void fail(TextView message, std::size_t offset) const {
+    fail(Text(message), offset);
+  }
+  [[noreturn]] void fail(Text message, std::size_t offset) const {
     std::size_t line = 1;
     std::size_t column = 1;
     std::size_t p = 0;
@@ -204,14 +209,13 @@ class Lexer {
         p = after(p);
       }
     }
-    message += " at line " + std::to_string(line) + ", column " +
-               std::to_string(column);
-    throw LexFailure{std::move(message)};
+    message += " at line " + decimal(line) + ", column " + decimal(column);
+    throw LexFailure{static_cast<Text&&>(message)};
   }
 
   void check_utf8() const {
     if (src_.size() > UINT32_MAX) {
-      throw LexFailure{"source too large"};
+      throw LexFailure{Text("source too large")};
     }
     std::size_t p = 0;
     while (p < src_.size()) {
@@ -235,10 +239,9 @@ class Lexer {
     return out_.records.size() - 1;
   }
 
-  vt_record with_text(std::uint8_t kind, std::uint8_t flag,
-                      std::string_view text) {
+  vt_record with_text(std::uint8_t kind, std::uint8_t flag, TextView text) {
     if (out_.text.size() + text.size() > UINT32_MAX) {
-      throw LexFailure{"source too large"};
+      throw LexFailure{Text("source too large")};
     }
     vt_record record{};
     record.kind = kind;
@@ -249,7 +252,7 @@ class Lexer {
     return record;
   }
 
-  void emit_text(std::uint8_t kind, std::uint8_t flag, std::string_view text,
+  void emit_text(std::uint8_t kind, std::uint8_t flag, TextView text,
                  std::size_t offset) {
     pending_ = kNone;
     push(with_text(kind, flag, text), offset);
@@ -316,12 +319,12 @@ class Lexer {
   void close_group(std::uint8_t delimiter, std::size_t offset) {
     const char c = close_char(delimiter);
     if (open_.empty()) {
-      fail(std::string("unexpected closing delimiter `") + c + "`", offset);
+      fail(Text("unexpected closing delimiter `") + c + "`", offset);
     }
     const std::size_t open = open_.back();
     const std::uint8_t expected = out_.records[open].flag;
     if (expected != delimiter) {
-      fail(std::string("mismatched closing delimiter `") + c + "`, expected `" +
+      fail(Text("mismatched closing delimiter `") + c + "`, expected `" +
                close_char(expected) + "`",
            offset);
     }
@@ -428,9 +431,9 @@ class Lexer {
     const bool outer = first() == '/' && second() != '/';
     const std::size_t content = pos_ + 1;
     const std::size_t end = src_.find('\n', pos_);
-    pos_ = end == std::string_view::npos ? src_.size() : end;
+    pos_ = end == TextView::npos ? src_.size() : end;
     if (inner || outer) {
-      std::string_view text = src_.substr(content, pos_ - content);
+      TextView text = src_.substr(content, pos_ - content);
       // The CR of a CRLF line end is not part of the comment.
       if (text.ends_with('\r') && pos_ < src_.size()) {
         text.remove_suffix(1);
@@ -470,8 +473,8 @@ class Lexer {
 
   // `#[doc = "..."]`, or `#![doc = "..."]` for an inner comment, every
   // token placed at the comment.
-  void emit_doc(bool inner, std::string_view text, std::size_t offset) {
-    std::string normalized;
+  void emit_doc(bool inner, TextView text, std::size_t offset) {
+    Text normalized;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\r') {
         if (i + 1 < text.size() && text[i + 1] == '\n') {
@@ -497,17 +500,17 @@ class Lexer {
   void ident(std::size_t start) {
     bump();
     eat_id_continue();
-    const std::string_view text = src_.substr(start, pos_ - start);
+    const TextView text = src_.substr(start, pos_ - start);
     const char32_t next = first();
     // Since the 2021 edition an identifier right before these is a
     // reserved prefix, not two tokens.
     if (next == '#' || next == '"' || next == '\'') {
-      fail("prefix `" + std::string(text) + "` is unknown", start);
+      fail("prefix `" + Text(text) + "` is unknown", start);
     }
     emit_text(VT_IN_IDENT, 0, text, start);
   }
 
-  static bool can_be_raw(std::string_view name) {
+  static bool can_be_raw(TextView name) {
     return name != "_" && name != "self" && name != "Self" && name != "super" &&
            name != "crate";
   }
@@ -517,9 +520,9 @@ class Lexer {
     const std::size_t name_start = pos_;
     bump();
     eat_id_continue();
-    const std::string_view name = src_.substr(name_start, pos_ - name_start);
+    const TextView name = src_.substr(name_start, pos_ - name_start);
     if (!can_be_raw(name)) {
-      fail("`" + std::string(name) + "` cannot be a raw identifier", start);
+      fail("`" + Text(name) + "` cannot be a raw identifier", start);
     }
     emit_text(VT_IN_IDENT, 1, src_.substr(start, pos_ - start), start);
   }
@@ -537,9 +540,9 @@ class Lexer {
       const std::size_t bare_start = pos_;
       bump();
       eat_id_continue();
-      const std::string_view bare = src_.substr(bare_start, pos_ - bare_start);
+      const TextView bare = src_.substr(bare_start, pos_ - bare_start);
       if (!can_be_raw(bare)) {
-        fail("`" + std::string(bare) + "` cannot be a raw lifetime", start);
+        fail("`" + Text(bare) + "` cannot be a raw lifetime", start);
       }
       emit_plain_punct('\'', true, start);
       emit_text(VT_IN_IDENT, 1, src_.substr(name_start, pos_ - name_start),
@@ -548,7 +551,7 @@ class Lexer {
     }
     bump();
     eat_id_continue();
-    const std::string_view name = src_.substr(name_start, pos_ - name_start);
+    const TextView name = src_.substr(name_start, pos_ - name_start);
     if (first() == '\'') {
       fail("character literal may only contain one codepoint", start);
     }
@@ -556,7 +559,7 @@ class Lexer {
       fail("lifetimes cannot start with a number", start);
     }
     if (first() == '#') {
-      fail("prefix `'" + std::string(name) + "` is unknown", start);
+      fail("prefix `'" + Text(name) + "` is unknown", start);
     }
     emit_plain_punct('\'', true, start);
     emit_text(VT_IN_IDENT, 0, name, name_start);
@@ -605,7 +608,7 @@ class Lexer {
       }
     }
     if (!terminated) {
-      fail(std::string("unterminated ") + literal_name(kind), start);
+      fail(Text("unterminated ") + literal_name(kind), start);
     }
     check_escapes(src_.substr(body, pos_ - 1 - body), kind, body);
     suffix_and_emit(start);
@@ -617,7 +620,7 @@ class Lexer {
     const std::size_t body = pos_;
     while (true) {
       if (pos_ >= src_.size()) {
-        fail(std::string("unterminated ") + literal_name(kind), start);
+        fail(Text("unterminated ") + literal_name(kind), start);
       }
       const char c = src_[pos_++];
       if (c == '"') {
@@ -657,8 +660,8 @@ class Lexer {
     std::size_t end = body;
     while (true) {
       end = src_.find('"', end);
-      if (end == std::string_view::npos) {
-        fail(std::string("unterminated raw ") + literal_name(kind), start);
+      if (end == TextView::npos) {
+        fail(Text("unterminated raw ") + literal_name(kind), start);
       }
       std::size_t closing = 0;
       while (closing < hashes && end + 1 + closing < src_.size() &&
@@ -671,7 +674,7 @@ class Lexer {
       ++end;
     }
     pos_ = end + 1 + hashes;
-    const std::string_view text = src_.substr(body, end - body);
+    const TextView text = src_.substr(body, end - body);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
       if (byte == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
@@ -690,7 +693,7 @@ class Lexer {
 
   // The escapes and characters of a quoted literal's text, as rustc checks
   // them; `offset` is where the text starts in the source.
-  void check_escapes(std::string_view text, Quoted kind, std::size_t offset) {
+  void check_escapes(TextView text, Quoted kind, std::size_t offset) {
     std::size_t count = 0;
     std::size_t p = 0;
     while (p < text.size()) {
@@ -711,30 +714,30 @@ class Lexer {
       }
       if (is_single(kind) && (c == '\'' || c == '\n' || c == '\t')) {
         fail("character constant must be escaped: `" +
-                 std::string(c == '\''   ? "'"
-                             : c == '\n' ? "\\n"
-                                         : "\\t") +
+                 Text(c == '\''   ? "'"
+                      : c == '\n' ? "\\n"
+                                  : "\\t") +
                  "`",
              at);
       }
       if (is_bytes(kind) && c >= 0x80) {
-        fail(std::string("non-ASCII character in ") + literal_name(kind), at);
+        fail(Text("non-ASCII character in ") + literal_name(kind), at);
       }
       if (kind == Quoted::CStr && c == 0) {
         fail("null characters in C string literals are not supported", at);
       }
     }
     if (is_single(kind) && count == 0) {
-      fail(std::string("empty ") + literal_name(kind), offset);
+      fail(Text("empty ") + literal_name(kind), offset);
     }
     if (is_single(kind) && count > 1) {
-      fail(std::string(literal_name(kind)) + " may only contain one codepoint",
+      fail(Text(literal_name(kind)) + " may only contain one codepoint",
            offset);
     }
   }
 
   // One escape after its backslash at text[p]; returns the position after.
-  std::size_t check_escape(std::string_view text, std::size_t p, Quoted kind,
+  std::size_t check_escape(TextView text, std::size_t p, Quoted kind,
                            std::size_t at) {
     if (p >= text.size()) {
       fail("unterminated escape", at);
@@ -791,10 +794,10 @@ class Lexer {
          at);
   }
 
-  std::size_t check_unicode_escape(std::string_view text, std::size_t p,
-                                   Quoted kind, std::size_t at) {
+  std::size_t check_unicode_escape(TextView text, std::size_t p, Quoted kind,
+                                   std::size_t at) {
     if (is_bytes(kind)) {
-      fail(std::string("unicode escape in ") + literal_name(kind), at);
+      fail(Text("unicode escape in ") + literal_name(kind), at);
     }
     if (p >= text.size() || text[p] != '{') {
       fail("incorrect unicode escape sequence", at);
@@ -907,9 +910,9 @@ class Lexer {
       }
     }
     if (is_float && base != 10) {
-      fail(std::string(base == 2   ? "binary"
-                       : base == 8 ? "octal"
-                                   : "hexadecimal") +
+      fail(Text(base == 2   ? "binary"
+                : base == 8 ? "octal"
+                            : "hexadecimal") +
                " float literal is not supported",
            start);
     }
@@ -917,20 +920,19 @@ class Lexer {
       for (std::size_t i = start + 2; i < digits_end; ++i) {
         const char c = src_[i];
         if (c != '_' && c - '0' >= base) {
-          fail("invalid digit for a base " + std::to_string(base) + " literal",
-               i);
+          fail("invalid digit for a base " + decimal(base) + " literal", i);
         }
       }
     }
     suffix_and_emit(start);
   }
 
-  std::string_view src_;
+  TextView src_;
   Spacing spacing_;
   std::size_t pos_ = 0;
   LexedSource out_;
   // Open group records, innermost last.
-  std::vector<std::size_t> open_;
+  Array<std::size_t> open_;
   // The last source punct while the next token may still join it: its
   // record, where it ends, and (template spacing) whether it may begin a
   // two-character operator.
@@ -941,11 +943,11 @@ class Lexer {
 
 }  // namespace
 
-Expected<LexedSource> lex(std::string_view source, Spacing spacing) {
+Expected<LexedSource> lex(TextView source, Spacing spacing) {
   try {
     return Lexer(source, spacing).run();
   } catch (LexFailure& failure) {
-    return MacroError(std::move(failure.message));
+    return MacroError(failure.message);
   }
 }
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
+#include "array.h"
 #include "errors.h"
+#include "text.h"
+#include "text_view.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -23,11 +23,11 @@ namespace vantrelo::tokens {
 enum class Spacing : std::uint8_t { Compiler, Template };
 
 struct LexedSource {
-  std::vector<vt_record> records;
-  std::string text;
+  Array<vt_record> records;
+  Text text;
   // Byte offset in the source of the token each record stands for (for a
   // close record, of its closing delimiter).
-  std::vector<std::uint32_t> offsets;
+  Array<std::uint32_t> offsets;
 
   TokenBuffer buffer() const { return TokenBuffer(records, text); }
 };
@@ -36,6 +36,6 @@ struct LexedSource {
 // comments, which become `#[doc = "..."]` (`#![doc = "..."]` for inner ones)
 // as the compiler makes them. Fails on text that is not Rust tokens
 // (unterminated literals or comments, unbalanced delimiters, stray chars).
-Expected<LexedSource> lex(std::string_view source, Spacing spacing);
+Expected<LexedSource> lex(TextView source, Spacing spacing);
 
 }  // namespace vantrelo::tokens

@@ -9,10 +9,9 @@ namespace vantrelo::tokens {
 namespace {
 
 // `\u{...}` with text[pos] just after the `u`; advances past the `}`.
-std::optional<char32_t> unicode_escape(std::string_view text,
-                                       std::size_t& pos) {
+Optional<char32_t> unicode_escape(TextView text, std::size_t& pos) {
   if (pos >= text.size() || text[pos] != '{') {
-    return std::nullopt;
+    return {};
   }
   ++pos;
   char32_t value = 0;
@@ -24,32 +23,32 @@ std::optional<char32_t> unicode_escape(std::string_view text,
     }
     const int digit = hex_value(c);
     if (digit < 0 || ++digits > 6) {
-      return std::nullopt;
+      return {};
     }
     value = value * 16 + static_cast<char32_t>(digit);
   }
   if (pos >= text.size() || digits == 0 || value > 0x10FFFF ||
       (value >= 0xD800 && value <= 0xDFFF)) {
-    return std::nullopt;
+    return {};
   }
   ++pos;
   return value;
 }
 
 // The body of `"..."`, between the quotes.
-std::optional<std::string> unescape(std::string_view body) {
-  std::string out;
-  out.reserve(body.size());
+Optional<Text> unescape(TextView body) {
+  Text out;
+  out.reserve_more(body.size());
   std::size_t pos = 0;
   while (pos < body.size()) {
     const char c = body[pos++];
     if (c == '"') {
-      return std::nullopt;
+      return {};
     }
     if (c == '\r') {
       // Only as part of a CRLF line end, which reads as a newline.
       if (pos >= body.size() || body[pos] != '\n') {
-        return std::nullopt;
+        return {};
       }
       continue;
     }
@@ -58,7 +57,7 @@ std::optional<std::string> unescape(std::string_view body) {
       continue;
     }
     if (pos >= body.size()) {
-      return std::nullopt;
+      return {};
     }
     const char e = body[pos++];
     switch (e) {
@@ -81,12 +80,12 @@ std::optional<std::string> unescape(std::string_view body) {
         break;
       case 'x': {
         if (body.size() - pos < 2) {
-          return std::nullopt;
+          return {};
         }
         const int high = hex_value(body[pos]);
         const int low = hex_value(body[pos + 1]);
         if (high < 0 || low < 0 || high > 7) {
-          return std::nullopt;
+          return {};
         }
         out += static_cast<char>(high * 16 + low);
         pos += 2;
@@ -95,7 +94,7 @@ std::optional<std::string> unescape(std::string_view body) {
       case 'u': {
         const auto value = unicode_escape(body, pos);
         if (!value) {
-          return std::nullopt;
+          return {};
         }
         append_utf8(out, *value);
         break;
@@ -103,7 +102,7 @@ std::optional<std::string> unescape(std::string_view body) {
       case '\r':
       case '\n':
         if (e == '\r' && (pos >= body.size() || body[pos] != '\n')) {
-          return std::nullopt;
+          return {};
         }
         // A line continuation: the line end and the next line's
         // indentation are not part of the value.
@@ -113,44 +112,44 @@ std::optional<std::string> unescape(std::string_view body) {
         }
         break;
       default:
-        return std::nullopt;
+        return {};
     }
   }
   return out;
 }
 
 // The body of `r#"..."#`, verbatim but for CRLF line ends.
-std::optional<std::string> raw_value(std::string_view source) {
+Optional<Text> raw_value(TextView source) {
   std::size_t hashes = 0;
   while (hashes < source.size() && source[hashes] == '#') {
     ++hashes;
   }
   if (source.size() < 2 * hashes + 2 || source[hashes] != '"') {
-    return std::nullopt;
+    return {};
   }
-  const std::string_view closing = source.substr(source.size() - hashes - 1);
+  const TextView closing = source.substr(source.size() - hashes - 1);
   if (closing[0] != '"' ||
-      closing.find_first_not_of('#', 1) != std::string_view::npos) {
-    return std::nullopt;
+      closing.find_first_not_of('#', 1) != TextView::npos) {
+    return {};
   }
-  const std::string_view body =
+  const TextView body =
       source.substr(hashes + 1, source.size() - 2 * hashes - 2);
   // The first `"` followed by enough `#` ends the literal, so it must be
   // the closing one.
-  for (std::size_t q = body.find('"'); q != std::string_view::npos;
+  for (std::size_t q = body.find('"'); q != TextView::npos;
        q = body.find('"', q + 1)) {
-    const std::string_view rest = body.substr(q + 1);
-    if (rest.size() >= hashes && rest.substr(0, hashes).find_first_not_of(
-                                     '#') == std::string_view::npos) {
-      return std::nullopt;
+    const TextView rest = body.substr(q + 1);
+    if (rest.size() >= hashes &&
+        rest.substr(0, hashes).find_first_not_of('#') == TextView::npos) {
+      return {};
     }
   }
-  std::string out;
-  out.reserve(body.size());
+  Text out;
+  out.reserve_more(body.size());
   for (std::size_t i = 0; i < body.size(); ++i) {
     if (body[i] == '\r') {
       if (i + 1 >= body.size() || body[i + 1] != '\n') {
-        return std::nullopt;
+        return {};
       }
       continue;
     }
@@ -161,22 +160,22 @@ std::optional<std::string> raw_value(std::string_view source) {
 
 }  // namespace
 
-std::optional<std::string> string_literal_value(std::string_view source) {
+Optional<Text> string_literal_value(TextView source) {
   if (!is_valid_utf8(source)) {
-    return std::nullopt;
+    return {};
   }
   if (source.starts_with('r')) {
     return raw_value(source.substr(1));
   }
   if (source.size() < 2 || source.front() != '"' || source.back() != '"') {
-    return std::nullopt;
+    return {};
   }
   return unescape(source.substr(1, source.size() - 2));
 }
 
-std::optional<std::uint64_t> unsuffixed_integer_value(std::string_view source) {
+Optional<std::uint64_t> unsuffixed_integer_value(TextView source) {
   if (source.empty() || source.front() < '0' || source.front() > '9') {
-    return std::nullopt;
+    return {};
   }
   std::uint64_t value = 0;
   for (const char c : source) {
@@ -184,11 +183,11 @@ std::optional<std::uint64_t> unsuffixed_integer_value(std::string_view source) {
       continue;
     }
     if (c < '0' || c > '9') {
-      return std::nullopt;
+      return {};
     }
     const auto digit = static_cast<std::uint64_t>(c - '0');
     if (value > (UINT64_MAX - digit) / 10) {
-      return std::nullopt;
+      return {};
     }
     value = value * 10 + digit;
   }

@@ -2,19 +2,20 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
+
+#include "array.h"
+#include "text.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
 // The value of a plain or raw string literal (`"a\n"`, `r#"a"#`), escapes
 // decoded; nothing for any other literal, byte and C strings included, or
 // for a string literal with a suffix.
-std::optional<std::string> string_literal_value(std::string_view source);
+Optional<Text> string_literal_value(TextView source);
 
 // The value of an unsuffixed decimal integer literal such as `42` or `1_000`;
 // nothing for anything else.
-std::optional<std::uint64_t> unsuffixed_integer_value(std::string_view source);
+Optional<std::uint64_t> unsuffixed_integer_value(TextView source);
 
 }  // namespace vantrelo::tokens

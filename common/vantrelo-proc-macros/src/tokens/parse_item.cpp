@@ -8,14 +8,10 @@
 // depth is counted per `<` and `>` punct, because the compiler hands `>>` over
 // as two puncts and its spacing says nothing reliable about them; a `-`
 // followed by `>` is always the arrow `->`.
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <string>
-#include <string_view>
-#include <utility>
 
 #include "item.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
@@ -23,21 +19,33 @@ namespace {
 
 // Words that are keywords in every edition, so never a name. Edition-bound
 // keywords (`async`, `dyn`, `try`, ...) are left out: a 2015 crate may use
-// them as names.
-constexpr std::string_view kStrictKeywords[] = {
-    "_",        "Self",   "as",     "break",   "const",   "continue",
-    "crate",    "else",   "enum",   "extern",  "false",   "fn",
-    "for",      "if",     "impl",   "in",      "let",     "loop",
-    "match",    "mod",    "move",   "mut",     "pub",     "ref",
-    "return",   "self",   "static", "struct",  "super",   "trait",
-    "true",     "type",   "unsafe", "use",     "where",   "while",
-    "abstract", "become", "box",    "do",      "final",   "macro",
-    "override", "priv",   "typeof", "unsized", "virtual", "yield",
+// them as names. Grouped by length, each group one string of equal-length
+// words, so a word is compared only with the few keywords of its length:
+// names are tested on every field, variant and parameter.
+constexpr TextView kStrictKeywordsByLength[] = {
+    "",
+    "_",
+    "asdofnifin",
+    "boxforletmodmutpubrefuse",
+    "Selfelseenumimplloopmoveprivselftruetype",
+    "breakconstcratefalsefinalmacromatchsupertraitwherewhileyield",
+    "becomeexternreturnstaticstructtypeofunsafe",
+    "unsizedvirtual",
+    "abstractcontinueoverride",
 };
 
-bool is_strict_keyword(std::string_view word) {
-  return std::find(std::begin(kStrictKeywords), std::end(kStrictKeywords),
-                   word) != std::end(kStrictKeywords);
+bool is_strict_keyword(TextView word) {
+  const std::size_t length = word.size();
+  if (length >= sizeof kStrictKeywordsByLength / sizeof(TextView)) {
+    return false;
+  }
+  const TextView group = kStrictKeywordsByLength[length];
+  for (std::size_t at = 0; at < group.size(); at += length) {
+    if (group.substr(at, length) == word) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The only way out of the parser on bad input; parse_item turns it back into
@@ -65,12 +73,11 @@ enum Stop : unsigned {
 
 class Parser {
  public:
-  Parser(const TokenBuffer& tokens, bool structs_only)
-      : t_(tokens), structs_only_(structs_only) {}
+  Parser(const TokenBuffer& tokens, bool structs_only, Arena& arena)
+      : t_(tokens), structs_only_(structs_only), arena_(arena) {}
 
-  ItemInput parse_item() {
+  void parse_item(ItemInput& item) {
     Cursor c{0, t_.size()};
-    ItemInput item;
     item.attributes = parse_attributes(c);
     item.visibility = parse_visibility(c);
     const BodyKind kind = parse_keyword(c);
@@ -96,25 +103,23 @@ class Parser {
     if (!c.at_end()) {
       fail_here("unexpected token after the item", c);
     }
-    return item;
   }
 
  private:
   // ---- failures -------------------------------------------------------
 
-  [[noreturn]] void fail_here(std::string message, const Cursor& c) const {
+  [[noreturn]] void fail_here(TextView message, const Cursor& c) const {
     const TokenRange range = c.at_end()
                                  ? TokenRange{c.end, c.end}
                                  : TokenRange{c.pos, t_.next_tree(c.pos)};
-    throw ParseFailure{MacroError(std::move(message), range)};
+    throw ParseFailure{MacroError(message, range)};
   }
 
-  [[noreturn]] void fail_expected(std::string_view what,
-                                  const Cursor& c) const {
-    std::string message =
-        c.at_end() ? "unexpected end of input, expected " : "expected ";
+  [[noreturn]] void fail_expected(TextView what, const Cursor& c) const {
+    Text message(c.at_end() ? "unexpected end of input, expected "
+                            : "expected ");
     message += what;
-    fail_here(std::move(message), c);
+    fail_here(message, c);
   }
 
   // ---- peeking --------------------------------------------------------
@@ -122,7 +127,7 @@ class Parser {
   bool peek_punct(const Cursor& c, char ch) const {
     return !c.at_end() && t_.is_punct(c.pos, ch);
   }
-  bool peek_ident(const Cursor& c, std::string_view word) const {
+  bool peek_ident(const Cursor& c, TextView word) const {
     return !c.at_end() && t_.is_ident(c.pos, word);
   }
   bool peek_group(const Cursor& c, Delimiter d) const {
@@ -131,12 +136,15 @@ class Parser {
 
   // ---- attributes -----------------------------------------------------
 
-  std::vector<AttributeInput> parse_attributes(Cursor& c) const {
-    std::vector<AttributeInput> attributes;
+  View<AttributeInput> parse_attributes(Cursor& c) const {
+    if (!peek_punct(c, '#')) {
+      return {};
+    }
+    Array<AttributeInput> attributes;
     while (peek_punct(c, '#')) {
       attributes.push_back(parse_attribute(c));
     }
-    return attributes;
+    return arena_.keep(attributes);
   }
 
   AttributeInput parse_attribute(Cursor& c) const {
@@ -173,13 +181,15 @@ class Parser {
     if (c.at_end() || !t_.is_ident(c.pos)) {
       return malformed_meta(attribute);
     }
-    attribute.path.push_back({c.pos, t_.text(c.pos)});
+    Array<Ident> path;
+    path.push_back({c.pos, t_.text(c.pos)});
     ++c.pos;
     while (t_.is_path_separator(c.pos, c.end) && c.pos + 2 < c.end &&
            t_.is_ident(c.pos + 2)) {
-      attribute.path.push_back({c.pos + 2, t_.text(c.pos + 2)});
+      path.push_back({c.pos + 2, t_.text(c.pos + 2)});
       c.pos += 3;
     }
+    attribute.path = arena_.keep(path);
     if (c.at_end()) {
       attribute.arguments = AttributeInput::Arguments::None;
     } else if (t_.is_group(c.pos) && t_.delimiter(c.pos) != Delimiter::None &&
@@ -196,7 +206,7 @@ class Parser {
 
   static void malformed_meta(AttributeInput& attribute) {
     attribute.leading_colons = false;
-    attribute.path.clear();
+    attribute.path = {};
     attribute.arguments = AttributeInput::Arguments::None;
   }
 
@@ -223,7 +233,7 @@ class Parser {
     if (inside.empty() || !t_.is_ident(inside.begin)) {
       return false;
     }
-    const std::string_view word = t_.text(inside.begin);
+    const TextView word = t_.text(inside.begin);
     if (word == "in") {
       return true;
     }
@@ -245,12 +255,12 @@ class Parser {
   }
 
   BodyKind parse_keyword(const Cursor& c) const {
-    const std::string_view expected =
+    const TextView expected =
         structs_only_ ? "`struct`" : "`struct`, `enum` or `union`";
     if (c.at_end() || !t_.is_ident(c.pos)) {
       fail_expected(expected, c);
     }
-    const std::string_view word = t_.text(c.pos);
+    const TextView word = t_.text(c.pos);
     BodyKind kind = BodyKind::Struct;
     if (word == "struct") {
       kind = BodyKind::Struct;
@@ -285,10 +295,9 @@ class Parser {
     if (c.at_end() || !t_.is_ident(c.pos)) {
       fail_expected("identifier", c);
     }
-    const std::string_view text = t_.text(c.pos);
+    const TextView text = t_.text(c.pos);
     if (is_strict_keyword(text)) {
-      fail_here(
-          "expected identifier, found keyword `" + std::string(text) + "`", c);
+      fail_here(Text("expected identifier, found keyword `") + text + "`", c);
     }
     return {c.pos++, text};
   }
@@ -485,7 +494,7 @@ class Parser {
         continue;
       }
       if (t_.is_ident(i)) {
-        const std::string_view word = t_.text(i);
+        const TextView word = t_.text(i);
         ++c.pos;
         if (word == "as") {
           skip_cast_type(c);
@@ -518,10 +527,10 @@ class Parser {
       GenericParamInput param = parse_generic_param(c);
       if (peek_punct(c, ',')) {
         param.comma = c.pos++;
-        generics.params.push_back(std::move(param));
+        generics.params.push_back(param);
         continue;
       }
-      generics.params.push_back(std::move(param));
+      generics.params.push_back(param);
       if (!peek_punct(c, '>')) {
         fail_expected("`,` or `>`", c);
       }
@@ -596,7 +605,7 @@ class Parser {
   }
 
   void parse_param_default(Cursor& c, GenericParamInput& param,
-                           std::string_view what) const {
+                           TextView what) const {
     if (!peek_punct(c, '=')) {
       return;
     }
@@ -615,6 +624,7 @@ class Parser {
       return;
     }
     WhereClause clause;
+    Array<TokenRange> predicates;
     clause.where_token = c.pos++;
     while (!c.at_end() && !t_.is_punct(c.pos, ';') &&
            !t_.is_group(c.pos, Delimiter::Brace)) {
@@ -625,10 +635,11 @@ class Parser {
       if (peek_punct(c, ',')) {
         predicate.end = ++c.pos;
       }
-      clause.predicates.push_back(predicate);
+      predicates.push_back(predicate);
     }
+    clause.predicates = arena_.keep(predicates);
     clause.tokens = {clause.where_token, c.pos};
-    generics.where_clause = std::move(clause);
+    generics.where_clause = clause;
   }
 
   // ---- bodies -----------------------------------------------------------
@@ -697,6 +708,7 @@ class Parser {
     FieldSet set;
     set.shape = FieldShape::Named;
     set.group = group;
+    Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       FieldInput field;
@@ -708,9 +720,10 @@ class Parser {
       }
       ++c.pos;
       field.type = parse_field_type(c);
-      set.fields.push_back(std::move(field));
+      fields.push_back(field);
       expect_comma_or_end(c);
     }
+    set.fields = arena_.keep(fields);
     return set;
   }
 
@@ -718,20 +731,22 @@ class Parser {
     FieldSet set;
     set.shape = FieldShape::Unnamed;
     set.group = group;
+    Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       FieldInput field;
       field.attributes = parse_attributes(c);
       field.visibility = parse_visibility(c);
       field.type = parse_field_type(c);
-      set.fields.push_back(std::move(field));
+      fields.push_back(field);
       expect_comma_or_end(c);
     }
+    set.fields = arena_.keep(fields);
     return set;
   }
 
-  std::vector<VariantInput> parse_variants(TokenIndex group) const {
-    std::vector<VariantInput> variants;
+  View<VariantInput> parse_variants(TokenIndex group) const {
+    Array<VariantInput> variants;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       VariantInput variant;
@@ -755,26 +770,29 @@ class Parser {
         }
         variant.discriminant = expression;
       }
-      variants.push_back(std::move(variant));
+      variants.push_back(variant);
       expect_comma_or_end(c);
     }
-    return variants;
+    return arena_.keep(variants);
   }
 
   const TokenBuffer& t_;
   bool structs_only_;
+  Arena& arena_;
 };
 
 Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
   try {
-    return Parser(tokens, structs_only).parse_item();
+    ItemInput item;
+    Parser(tokens, structs_only, item.arena).parse_item(item);
+    return static_cast<ItemInput&&>(item);
   } catch (ParseFailure& failure) {
-    return std::move(failure.error);
+    return static_cast<MacroError&&>(failure.error);
   }
 }
 
 // Types that start with one of these words are not paths.
-bool starts_non_path_type(std::string_view word) {
+bool starts_non_path_type(TextView word) {
   return word == "dyn" || word == "impl" || word == "fn" || word == "unsafe" ||
          word == "extern" || word == "for" || word == "_";
 }
@@ -789,7 +807,7 @@ Expected<ItemInput> parse_struct(const TokenBuffer& tokens) {
   return parse(tokens, true);
 }
 
-std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
+Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
   // A type passed through a `macro_rules` fragment (`$t:ty`) arrives wrapped
   // in invisible groups; the type as written is inside them.
   while (type.begin < type.end &&
@@ -803,7 +821,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
   }
   if (i >= type.end || !tokens.is_ident(i) ||
       starts_non_path_type(tokens.text(i))) {
-    return std::nullopt;
+    return {};
   }
   const Ident first{i, tokens.text(i)};
   ++i;
@@ -815,7 +833,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
       if (i < type.end && tokens.is_ident(i)) {
         ++i;
       } else if (i >= type.end || !tokens.is_punct(i, '<')) {
-        return std::nullopt;
+        return {};
       }
     } else if (tokens.is_punct(i, '<')) {
       std::uint32_t depth = 0;
@@ -832,7 +850,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         i = tokens.next_tree(i);
       } while (depth != 0 && i < type.end);
       if (depth != 0) {
-        return std::nullopt;
+        return {};
       }
     } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
       i = tokens.next_tree(i);
@@ -840,7 +858,7 @@ std::optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         return first;
       }
     } else {
-      return std::nullopt;
+      return {};
     }
   }
   return first;

@@ -8,7 +8,7 @@ namespace vantrelo::tokens {
 
 namespace {
 
-void append_literal(TokenStream& out, std::string_view source) {
+void append_literal(TokenStream& out, TextView source) {
   if (auto value = string_literal_value(source)) {
     out.string_literal(*value);
   } else if (auto number = unsuffixed_integer_value(source)) {
@@ -20,7 +20,7 @@ void append_literal(TokenStream& out, std::string_view source) {
 
 }  // namespace
 
-Template::Template(std::string_view text) {
+Template::Template(TextView text) {
   Expected<LexedSource> lexed = lex(text, Spacing::Template);
   if (!lexed.ok()) {
     fail_with("internal error: template does not lex", lexed.error());
@@ -34,8 +34,11 @@ Template::Template(std::string_view text) {
       case TokenKind::Punct:
         if (tokens.punct(i) == '#' && i + 1 < tokens.size() &&
             tokens.is_ident(i + 1)) {
-          holes_.push_back({static_cast<std::uint32_t>(made_.records().size()),
-                            std::string(tokens.text(i + 1))});
+          holes_.push_back(
+              {static_cast<std::uint32_t>(made_.records().size()),
+               static_cast<std::uint32_t>(names_.size()),
+               static_cast<std::uint32_t>(tokens.text(i + 1).size())});
+          names_ += tokens.text(i + 1);
           ++i;
         } else {
           made_.punct(tokens.punct(i), tokens.joint(i));
@@ -54,23 +57,32 @@ Template::Template(std::string_view text) {
   }
 }
 
+const TokenStream& Template::bound(
+    const Hole& hole, std::initializer_list<Binding> bindings) const {
+  const TextView name = names_.view().substr(hole.name_start, hole.name_len);
+  for (const Binding& binding : bindings) {
+    if (binding.name == name) {
+      return *binding.tokens;
+    }
+  }
+  fail(format_message("internal error: template names #{} unbound", {name}));
+}
+
 void Template::expand_into(TokenStream& out,
                            std::initializer_list<Binding> bindings) const {
+  // The output is sized once from the template and its insertions.
+  std::size_t records = made_.records().size();
+  std::size_t text = made_.text().size();
+  for (const Hole& hole : holes_) {
+    const TokenStream& inserted = bound(hole, bindings);
+    records += inserted.records().size();
+    text += inserted.text().size();
+  }
+  out.reserve_more(records, text);
   std::uint32_t done = 0;
   for (const Hole& hole : holes_) {
-    const TokenStream* inserted = nullptr;
-    for (const Binding& binding : bindings) {
-      if (binding.name == hole.name) {
-        inserted = binding.tokens;
-        break;
-      }
-    }
-    if (inserted == nullptr) {
-      fail(format_message("internal error: template names #{} unbound",
-                          {hole.name}));
-    }
     out.append(made_, done, hole.at);
-    out.append(*inserted);
+    out.append(bound(hole, bindings));
     done = hole.at;
   }
   out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));

@@ -11,25 +11,25 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
-#include <string_view>
-#include <vector>
 
+#include "array.h"
+#include "text.h"
+#include "text_view.h"
 #include "token_stream.h"
 
 namespace vantrelo::tokens {
 
 struct Binding {
-  Binding(std::string_view name, const TokenStream& tokens)
+  Binding(TextView name, const TokenStream& tokens)
       : name(name), tokens(&tokens) {}
 
-  std::string_view name;
+  TextView name;
   const TokenStream* tokens;
 };
 
 class Template {
  public:
-  explicit Template(std::string_view text);
+  explicit Template(TextView text);
 
   void expand_into(TokenStream& out,
                    std::initializer_list<Binding> bindings = {}) const;
@@ -42,16 +42,22 @@ class Template {
  private:
   struct Hole {
     std::uint32_t at;  // the record of `made_` the insertion goes before
-    std::string name;
+    // The name's bytes in `names_`.
+    std::uint32_t name_start;
+    std::uint32_t name_len;
   };
 
+  const TokenStream& bound(const Hole& hole,
+                           std::initializer_list<Binding> bindings) const;
+
   TokenStream made_;
-  std::vector<Hole> holes_;
+  Array<Hole> holes_;
+  Text names_;
 };
 
 // Lexes its text on every call: for tests and tools only. Generators keep
 // their templates in function-local constants.
-inline TokenStream quote(std::string_view template_text,
+inline TokenStream quote(TextView template_text,
                          std::initializer_list<Binding> bindings = {}) {
   return Template(template_text).expand(bindings);
 }
@@ -59,7 +65,7 @@ inline TokenStream quote(std::string_view template_text,
 // A stream holding one identifier made at the call site from a text formed
 // at expansion time (`t0`, `Context`); `r#type` makes a raw identifier, and
 // an invalid text ends the expansion.
-inline TokenStream made_ident(std::string_view text) {
+inline TokenStream made_ident(TextView text) {
   TokenStream out;
   out.ident(text);
   return out;
@@ -75,7 +81,7 @@ inline TokenStream integer_literal(std::uint64_t value,
 }
 
 // A stream holding one string literal made at the call site, for binding.
-inline TokenStream string_literal(std::string_view value) {
+inline TokenStream string_literal(TextView value) {
   TokenStream out;
   out.string_literal(value);
   return out;

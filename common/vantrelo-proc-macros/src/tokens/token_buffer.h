@@ -6,12 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
 
 #include "../abi.h"
+#include "array.h"
+#include "text.h"
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
@@ -47,13 +46,14 @@ struct TokenRange {
 class TokenBuffer {
  public:
   TokenBuffer() = default;
-  TokenBuffer(std::span<const vt_record> records, std::string_view text)
+  TokenBuffer(View<vt_record> records, TextView text)
       : records_(records), text_(text) {}
 
   // Checks that the records are well formed: known kinds, texts inside the
   // text buffer, groups properly nested with matching delimiters. The core
-  // never reads a buffer that failed this check. Returns the problem, if any.
-  std::optional<std::string> validate() const;
+  // never reads a buffer that failed this check. Returns the problem, or an
+  // empty text.
+  Text validate() const;
 
   TokenIndex size() const { return static_cast<TokenIndex>(records_.size()); }
   TokenRange all() const { return {0, size()}; }
@@ -67,7 +67,7 @@ class TokenBuffer {
   bool is_group(TokenIndex i) const { return kind(i) == TokenKind::GroupOpen; }
 
   // Ident text as the compiler prints it (`r#` kept), or a literal's source.
-  std::string_view text(TokenIndex i) const {
+  TextView text(TokenIndex i) const {
     return text_.substr(records_[i].text_start, records_[i].text_len);
   }
   bool is_raw(TokenIndex i) const { return records_[i].flag != 0; }
@@ -89,7 +89,7 @@ class TokenBuffer {
   }
 
   // Convenience tests used throughout the parser.
-  bool is_ident(TokenIndex i, std::string_view word) const {
+  bool is_ident(TokenIndex i, TextView word) const {
     return is_ident(i) && text(i) == word;
   }
   bool is_punct(TokenIndex i, char c) const {
@@ -108,12 +108,12 @@ class TokenBuffer {
     return i + 1 < end && is_punct(i, '-') && is_punct(i + 1, '>');
   }
 
-  std::span<const vt_record> records() const { return records_; }
-  std::string_view text_buffer() const { return text_; }
+  View<vt_record> records() const { return records_; }
+  TextView text_buffer() const { return text_; }
 
  private:
-  std::span<const vt_record> records_;
-  std::string_view text_;
+  View<vt_record> records_;
+  TextView text_;
 };
 
 }  // namespace vantrelo::tokens

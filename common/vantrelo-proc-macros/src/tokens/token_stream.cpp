@@ -8,37 +8,35 @@ namespace vantrelo::tokens {
 namespace {
 
 // Raw identifiers cannot spell these; the compiler rejects `r#self`.
-bool is_unrawable(std::string_view text) {
+bool is_unrawable(TextView text) {
   return text == "_" || text == "self" || text == "Self" || text == "super" ||
          text == "crate";
 }
 
 }  // namespace
 
-bool is_valid_ident_text(std::string_view text) {
+bool is_valid_ident_text(TextView text) {
   if (text.starts_with("r#")) {
-    const std::string_view rest = text.substr(2);
+    const TextView rest = text.substr(2);
     return is_identifier_text(rest) && !is_unrawable(rest);
   }
   return is_identifier_text(text);
 }
 
-TokenStream::TokenStream() = default;
-TokenStream::TokenStream(const TokenStream&) = default;
-TokenStream::TokenStream(TokenStream&&) noexcept = default;
-TokenStream& TokenStream::operator=(const TokenStream&) = default;
-TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
-TokenStream::~TokenStream() = default;
-
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
-                       std::uint32_t value, std::string_view text) {
+                       std::uint32_t value, TextView text) {
   records_.push_back(vt_record{kind, flag, 0, value,
                                static_cast<std::uint32_t>(text_.size()),
                                static_cast<std::uint32_t>(text.size())});
   text_ += text;
 }
 
-void TokenStream::ident(std::string_view text) {
+void TokenStream::reserve_more(std::size_t records, std::size_t text) {
+  records_.reserve_more(records);
+  text_.reserve_more(text);
+}
+
+void TokenStream::ident(TextView text) {
   if (!is_valid_ident_text(text)) {
     fail(format_message("`{}` is not a valid identifier", {text}));
   }
@@ -50,13 +48,13 @@ void TokenStream::punct(char c, bool joint) {
   push(VT_OUT_PUNCT, joint ? 1 : 0, static_cast<unsigned char>(c), {});
 }
 
-void TokenStream::op(std::string_view chars) {
+void TokenStream::op(TextView chars) {
   for (std::size_t i = 0; i < chars.size(); ++i) {
     punct(chars[i], i + 1 < chars.size());
   }
 }
 
-void TokenStream::lifetime(std::string_view text) {
+void TokenStream::lifetime(TextView text) {
   punct('\'', true);
   ident(text.starts_with('\'') ? text.substr(1) : text);
 }
@@ -75,17 +73,17 @@ void TokenStream::group(Delimiter delimiter, const TokenStream& inner) {
   close(delimiter);
 }
 
-void TokenStream::string_literal(std::string_view value) {
+void TokenStream::string_literal(TextView value) {
   push(VT_OUT_LITERAL, VT_LIT_STRING, 0, value);
 }
 
 void TokenStream::integer_literal(std::uint64_t value, IntegerSuffix suffix) {
   push(VT_OUT_LITERAL,
        suffix == IntegerSuffix::Usize ? VT_LIT_INTEGER_USIZE : VT_LIT_INTEGER,
-       0, std::to_string(value));
+       0, decimal(value));
 }
 
-void TokenStream::source_literal(std::string_view source) {
+void TokenStream::source_literal(TextView source) {
   push(VT_OUT_LITERAL, VT_LIT_SOURCE, 0, source);
 }
 
@@ -103,14 +101,23 @@ void TokenStream::append(const TokenStream& other) {
 
 void TokenStream::append(const TokenStream& other, std::uint32_t begin,
                          std::uint32_t end) {
-  for (std::uint32_t i = begin; i < end; ++i) {
-    vt_record record = other.records_[i];
-    const std::string_view text =
-        std::string_view(other.text_)
-            .substr(record.text_start, record.text_len);
-    record.text_start = static_cast<std::uint32_t>(text_.size());
-    text_ += text;
-    records_.push_back(record);
+  if (begin >= end) {
+    return;
+  }
+  // Records are pushed with their texts in order, so the texts of a run of
+  // records are one slice of the other stream's text: copied at once, and
+  // each record's start moved by the same distance. The containers grow
+  // geometrically; reserving the exact size here would copy the whole
+  // stream on every append.
+  const std::uint32_t text_begin = other.records_[begin].text_start;
+  const std::uint32_t text_end =
+      other.records_[end - 1].text_start + other.records_[end - 1].text_len;
+  const auto shift = static_cast<std::uint32_t>(text_.size());
+  text_.append(other.text().substr(text_begin, text_end - text_begin));
+  const std::size_t first = records_.size();
+  records_.append(other.records_.data() + begin, end - begin);
+  for (std::size_t i = first; i < records_.size(); ++i) {
+    records_[i].text_start = records_[i].text_start - text_begin + shift;
   }
 }
 

@@ -5,11 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
+#include "array.h"
+#include "text.h"
+#include "text_view.h"
 #include "token_buffer.h"
 
 namespace vantrelo::tokens {
@@ -18,28 +17,20 @@ enum class IntegerSuffix : std::uint8_t { None, Usize };
 
 class TokenStream {
  public:
-  // Out of line, so that each user does not instantiate the containers'.
-  TokenStream();
-  TokenStream(const TokenStream&);
-  TokenStream(TokenStream&&) noexcept;
-  TokenStream& operator=(const TokenStream&);
-  TokenStream& operator=(TokenStream&&) noexcept;
-  ~TokenStream();
-
   // An identifier from text; `r#name` makes a raw identifier. An invalid
   // text ends the expansion.
-  void ident(std::string_view text);
+  void ident(TextView text);
   // An operator: one punct per character, all joint but the last.
-  void op(std::string_view chars);
+  void op(TextView chars);
   void punct(char c, bool joint);
   // A lifetime from its text, such as `'static`: a joint `'` and an ident.
-  void lifetime(std::string_view text);
+  void lifetime(TextView text);
   // A group around a finished inner stream.
   void group(Delimiter delimiter, const TokenStream& inner);
-  void string_literal(std::string_view value);
+  void string_literal(TextView value);
   void integer_literal(std::uint64_t value, IntegerSuffix suffix);
   // A literal given in source form that has no typed constructor here.
-  void source_literal(std::string_view source);
+  void source_literal(TextView source);
   // One input tree, a whole group included.
   void copy(TokenIndex tree);
   // Every tree of an input range.
@@ -53,19 +44,23 @@ class TokenStream {
   void open(Delimiter delimiter);
   void close(Delimiter delimiter);
 
+  // Room for `records` more records and `text` more bytes of text, growing
+  // at least geometrically so that repeated calls stay linear.
+  void reserve_more(std::size_t records, std::size_t text);
+
   bool empty() const { return records_.empty(); }
-  std::span<const vt_record> records() const { return records_; }
-  std::string_view text() const { return text_; }
+  View<vt_record> records() const { return records_; }
+  TextView text() const { return text_; }
 
  private:
   void push(std::uint8_t kind, std::uint8_t flag, std::uint32_t value,
-            std::string_view text);
+            TextView text);
 
-  std::vector<vt_record> records_;
-  std::string text_;
+  Array<vt_record> records_;
+  Text text_;
 };
 
 // True for a text that `TokenStream::ident` accepts.
-bool is_valid_ident_text(std::string_view text);
+bool is_valid_ident_text(TextView text);
 
 }  // namespace vantrelo::tokens

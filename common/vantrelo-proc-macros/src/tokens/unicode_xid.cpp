@@ -1,7 +1,6 @@
 #include "unicode_xid.h"
 
 #include <cstddef>
-#include <span>
 
 #include "unicode_xid_tables.h"
 #include "utf8.h"
@@ -10,9 +9,10 @@ namespace vantrelo::tokens {
 
 namespace {
 
-bool in_table(std::span<const xid::XidRange> table, char32_t c) {
+template <std::size_t N>
+bool in_table(const xid::XidRange (&table)[N], char32_t c) {
   std::size_t low = 0;
-  std::size_t high = table.size();
+  std::size_t high = N;
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
     if (c < table[mid].first) {
@@ -46,7 +46,7 @@ bool is_xid_continue(char32_t c) {
   return in_table(xid::kContinue, c);
 }
 
-bool is_identifier_text(std::string_view text) {
+bool is_identifier_text(TextView text) {
   if (text.empty()) {
     return false;
   }

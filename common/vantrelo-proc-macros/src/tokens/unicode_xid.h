@@ -1,7 +1,7 @@
 // Identifier characters of Rust source: Unicode XID_Start and XID_Continue.
 #pragma once
 
-#include <string_view>
+#include "text_view.h"
 
 namespace vantrelo::tokens {
 
@@ -10,6 +10,6 @@ bool is_xid_continue(char32_t c);
 
 // True when `text` is an identifier or keyword as Rust writes it, without a
 // `r#` prefix: `_`, or an XID_Start or `_` followed by XID_Continue.
-bool is_identifier_text(std::string_view text);
+bool is_identifier_text(TextView text);
 
 }  // namespace vantrelo::tokens

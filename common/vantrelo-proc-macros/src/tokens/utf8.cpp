@@ -8,7 +8,7 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-char32_t decode_utf8(std::string_view text, std::size_t& pos) {
+char32_t decode_utf8(TextView text, std::size_t& pos) {
   constexpr char32_t kReplacement = 0xFFFD;
   if (pos >= text.size()) {
     ++pos;
@@ -60,7 +60,7 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
   return value;
 }
 
-bool is_valid_utf8(std::string_view text) {
+bool is_valid_utf8(TextView text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t start = pos;
@@ -71,7 +71,7 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append_utf8(Text& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -89,7 +89,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-void append_unicode_escape(std::string& out, char32_t c) {
+void append_unicode_escape(Text& out, char32_t c) {
   constexpr char kHexDigits[] = "0123456789abcdef";
   out += "\\u{";
   bool started = false;

@@ -30,9 +30,9 @@ std::string read(std::string_view attribute) {
     return "does not parse";
   }
   std::string seen;
-  const std::optional<MacroError> error = read_attribute_list(
+  const tokens::Optional<MacroError> error = read_attribute_list(
       tokens, item.value().attributes.front(),
-      [&](const NestedPath& entry) -> std::optional<MacroError> {
+      [&](const NestedPath& entry) -> tokens::Optional<MacroError> {
         seen += seen.empty() ? "" : ", ";
         seen += entry.leading_colons ? "::" : "";
         for (std::size_t i = 0; i < entry.segments.size(); ++i) {
@@ -42,13 +42,13 @@ std::string read(std::string_view attribute) {
         if (entry.is("reject")) {
           return MacroError("rejected");
         }
-        return std::nullopt;
+        return {};
       });
   if (error) {
     EXPECT_EQ(error->entries().size(), 1u) << attribute;
   }
   return (seen.empty() ? "" : seen + " | ") +
-         (error ? error->entries().front().message : "ok");
+         (error ? std::string(error->entries().front().message) : "ok");
 }
 
 TEST(AttributeList, ReadsEntriesAndReportsErrors) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support.h"
 #include "tokens/literals.h"
 
 namespace vantrelo::tokens {
@@ -22,8 +23,8 @@ struct Case {
 // close shows as `<bad group>`.
 std::string describe(const LexedSource& lexed) {
   const TokenBuffer buffer = lexed.buffer();
-  if (auto problem = buffer.validate()) {
-    return "invalid records: " + *problem;
+  if (const auto problem = buffer.validate(); !problem.empty()) {
+    return "invalid records: " + std::string(problem.view());
   }
   if (lexed.offsets.size() != lexed.records.size()) {
     return "offsets do not match records";
@@ -60,7 +61,7 @@ std::string describe(const LexedSource& lexed) {
 std::string lex_described(std::string_view source, Spacing spacing) {
   auto lexed = lex(source, spacing);
   if (!lexed.ok()) {
-    return "error: " + lexed.error().debug_form();
+    return "error: " + std::string(lexed.error().debug_form().view());
   }
   return describe(lexed.value());
 }
@@ -204,7 +205,8 @@ TEST(LexerTest, DocLiteralReadsBackAsTheCommentText) {
     const TokenBuffer buffer = lexed.value().buffer();
     const TokenIndex literal = buffer.size() - 2;
     ASSERT_TRUE(buffer.is_literal(literal)) << source;
-    EXPECT_EQ(string_literal_value(buffer.text(literal)), std::string(text))
+    EXPECT_EQ(testing::as_std(string_literal_value(buffer.text(literal))),
+              std::string(text))
         << source;
   }
 }
@@ -215,7 +217,7 @@ TEST(LexerTest, OffsetsPointAtEachToken) {
   // a ( b ) # [ doc = lit ] ' x "s"
   const std::vector<std::uint32_t> expected = {0, 2, 3, 4,  6,  6, 6,
                                                6, 6, 6, 12, 13, 15};
-  EXPECT_EQ(lexed.value().offsets, expected);
+  EXPECT_EQ(testing::as_std(lexed.value().offsets), expected);
 }
 
 TEST(LexerTest, RejectsWhatIsNotRustTokens) {
@@ -338,7 +340,7 @@ TEST(LexerTest, DeepNestingNeedsNoRecursion) {
   auto lexed = lex(balanced, Spacing::Compiler);
   ASSERT_TRUE(lexed.ok());
   const TokenBuffer buffer = lexed.value().buffer();
-  EXPECT_FALSE(buffer.validate().has_value());
+  EXPECT_TRUE(buffer.validate().empty());
   EXPECT_EQ(buffer.close_of(0), 2 * kDepth - 1);
   EXPECT_FALSE(lex(std::string(kDepth, '['), Spacing::Compiler).ok());
   std::string comment;
@@ -360,7 +362,7 @@ TEST(LexerTest, AnyTextLexesOrFailsCleanly) {
     for (Spacing spacing : {Spacing::Compiler, Spacing::Template}) {
       auto lexed = lex(std::string_view(rich).substr(0, cut), spacing);
       if (lexed.ok()) {
-        EXPECT_FALSE(lexed.value().buffer().validate().has_value()) << cut;
+        EXPECT_TRUE(lexed.value().buffer().validate().empty()) << cut;
       }
     }
   }
@@ -369,7 +371,7 @@ TEST(LexerTest, AnyTextLexesOrFailsCleanly) {
     const std::string text(1, static_cast<char>(byte));
     auto lexed = lex(text, Spacing::Compiler);
     if (lexed.ok()) {
-      EXPECT_FALSE(lexed.value().buffer().validate().has_value()) << byte;
+      EXPECT_TRUE(lexed.value().buffer().validate().empty()) << byte;
     }
   }
 }

@@ -160,7 +160,8 @@ TEST_P(HugeSource, LexesAndExpandsWithEveryMacro) {
   const std::string source = c.source();
   const tokens::LexedSource lexed = testing::lex_item(source);
   ASSERT_FALSE(lexed.records.empty());
-  const Result known = run(c.macro, lexed.records, lexed.text);
+  const std::vector<vt_record> records = testing::as_std(lexed.records);
+  const Result known = run(c.macro, records, lexed.text);
   if (*c.expected == '\0') {
     EXPECT_TRUE(known.ok) << known.message;
     EXPECT_GT(known.records, 0u);
@@ -168,7 +169,7 @@ TEST_P(HugeSource, LexesAndExpandsWithEveryMacro) {
     EXPECT_FALSE(known.ok);
     EXPECT_TRUE(known.message.starts_with(c.expected)) << known.message;
   }
-  expand_with_every_macro(lexed.records, lexed.text);
+  expand_with_every_macro(records, lexed.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, HugeSource, ::testing::ValuesIn(kCases),

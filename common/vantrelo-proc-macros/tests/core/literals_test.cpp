@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support.h"
+
 namespace vantrelo::tokens {
 namespace {
 
@@ -67,7 +69,7 @@ TEST(LiteralsTest, StringLiteralValue) {
       {"r\"a\rb\"", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(string_literal_value(c.source), c.value)
+    EXPECT_EQ(testing::as_std(string_literal_value(c.source)), c.value)
         << "source: " << c.source;
   }
 }
@@ -99,7 +101,7 @@ TEST(LiteralsTest, UnsuffixedIntegerValue) {
       {"\"1\"", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unsuffixed_integer_value(c.source), c.value)
+    EXPECT_EQ(testing::as_std(unsuffixed_integer_value(c.source)), c.value)
         << "source: " << c.source;
   }
 }

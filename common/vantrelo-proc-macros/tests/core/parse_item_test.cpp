@@ -54,7 +54,7 @@ std::string piece(const TokenBuffer& tokens, TokenRange range) {
 }
 
 std::string summarize_attributes(const TokenBuffer& tokens,
-                                 const std::vector<AttributeInput>& list) {
+                                 tokens::View<AttributeInput> list) {
   std::string out;
   for (const AttributeInput& a : list) {
     out += a.style == AttributeInput::Style::Inner ? "#![" : "#[";
@@ -162,7 +162,7 @@ std::string summarize(const TokenBuffer& tokens, const ItemInput& item) {
 std::string parse_and_summarize(const TokenBuffer& tokens) {
   const Expected<ItemInput> item = parse_item(tokens);
   if (!item.ok()) {
-    return "error: " + item.error().entries().front().message;
+    return "error: " + std::string(item.error().entries().front().message);
   }
   return summarize(tokens, item.value());
 }
@@ -171,7 +171,7 @@ std::string parse_and_summarize(const TokenBuffer& tokens) {
 // invisible group around the tokens inside, as macro_rules fragments arrive.
 LexedSource with_invisible_groups(std::string_view source) {
   const LexedSource lexed = lex_item(source);
-  const std::vector<vt_record>& in = lexed.records;
+  const std::vector<vt_record> in(lexed.records.begin(), lexed.records.end());
   std::vector<bool> dropped(in.size(), false);
   std::vector<vt_record> records = in;
   for (std::size_t i = 0; i + 1 < in.size(); ++i) {
@@ -437,8 +437,9 @@ TEST(ParseItem, ParseStructAcceptsOnlyStructs) {
     const LexedSource lexed = lex_item(c.source);
     const Expected<ItemInput> item = parse_struct(lexed.buffer());
     const std::string got =
-        item.ok() ? summarize(lexed.buffer(), item.value())
-                  : "error: " + item.error().entries().front().message;
+        item.ok()
+            ? summarize(lexed.buffer(), item.value())
+            : "error: " + std::string(item.error().entries().front().message);
     EXPECT_EQ(got, c.expected) << c.source;
   }
 }
@@ -497,7 +498,7 @@ TEST(ParseItem, LeadingIdentOfAPathType) {
     const LexedSource lexed = with_invisible_groups(source);
     const Expected<ItemInput> item = parse_item(lexed.buffer());
     ASSERT_TRUE(item.ok()) << c.source;
-    const std::optional<Ident> ident = leading_ident(
+    const tokens::Optional<Ident> ident = leading_ident(
         lexed.buffer(), item.value().body.fields.fields.front().type);
     EXPECT_EQ(ident ? std::string(ident->text) : "", c.expected) << c.source;
   }

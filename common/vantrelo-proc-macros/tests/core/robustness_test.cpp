@@ -149,7 +149,8 @@ TEST(Robustness, MutatedItemsNeverCrashTheCore) {
     const tokens::LexedSource lexed = testing::lex_item(item);
     for (int round = 0; round < 400; ++round) {
       // Drop or duplicate one leaf token; groups stay balanced.
-      std::vector<vt_record> records = lexed.records;
+      std::vector<vt_record> records(lexed.records.begin(),
+                                     lexed.records.end());
       const std::size_t at = rng() % records.size();
       const auto kind = records[at].kind;
       if (kind == VT_IN_GROUP_OPEN || kind == VT_IN_GROUP_CLOSE) {
@@ -174,7 +175,7 @@ TEST(Robustness, MutatedItemsNeverCrashTheCore) {
           }
         }
       }
-      expand_with_every_macro(records, lexed.text);
+      expand_with_every_macro(records, std::string(lexed.text.view()));
     }
   }
 }

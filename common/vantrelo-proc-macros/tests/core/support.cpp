@@ -70,7 +70,7 @@ std::string input_text(const TokenBuffer& input, TokenIndex i) {
 
 std::string made_literal(std::string_view source) {
   if (auto value = tokens::string_literal_value(source)) {
-    return tokens::debug_string(*value);
+    return std::string(tokens::debug_string(*value).view());
   }
   if (auto number = tokens::unsuffixed_integer_value(source)) {
     return std::to_string(*number);
@@ -178,7 +178,8 @@ std::string describe_template(std::string_view expected) {
   }
   auto lexed = tokens::lex(stripped, tokens::Spacing::Template);
   if (!lexed.ok()) {
-    return "expected template does not lex: " + lexed.error().debug_form();
+    return "expected template does not lex: " +
+           std::string(lexed.error().debug_form().view());
   }
   const TokenBuffer buffer = lexed.value().buffer();
   const auto is_copied = [&](TokenIndex i) {
@@ -223,7 +224,7 @@ std::string expand(GeneratorFn generator, std::string_view source) {
   try {
     return describe(generator(lexed.buffer()), lexed.buffer());
   } catch (const tokens::ExpansionFailure& failure) {
-    return "failure: " + failure.message;
+    return "failure: " + std::string(failure.message.view());
   }
 }
 

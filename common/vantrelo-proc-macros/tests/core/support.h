@@ -4,14 +4,37 @@
 // origins (copied or made) agree.
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tokens/lexer.h"
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
 namespace vantrelo::testing {
+
+// The core's own containers as the standard ones, for comparisons.
+inline std::optional<std::string> as_std(
+    const tokens::Optional<tokens::Text>& value) {
+  if (!value) {
+    return std::nullopt;
+  }
+  return std::string(value->view());
+}
+template <typename T>
+std::optional<T> as_std(const tokens::Optional<T>& value) {
+  if (!value) {
+    return std::nullopt;
+  }
+  return *value;
+}
+template <typename T>
+std::vector<T> as_std(const tokens::Array<T>& values) {
+  return std::vector<T>(values.begin(), values.end());
+}
 
 // Lexes with the compiler's spacing; a lexing error fails the test.
 tokens::LexedSource lex_item(std::string_view source);

@@ -48,7 +48,7 @@ bool is_one_literal(std::string_view text) {
   if (!lexed.ok()) {
     return false;
   }
-  const std::vector<vt_record>& r = lexed.value().records;
+  const auto& r = lexed.value().records;
   if (r.size() == 1) {
     return r[0].kind == VT_IN_LITERAL;
   }

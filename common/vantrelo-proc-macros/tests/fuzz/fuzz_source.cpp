@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "expansion_check.h"
@@ -24,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     return 0;
   }
   const tokens::LexedSource& tokens = lexed.value();
-  if (auto problem = tokens.buffer().validate()) {
+  if (const auto problem = tokens.buffer().validate(); !problem.empty()) {
+    const std::string text(problem.view());
     std::fprintf(stderr, "\nlexer: records that fail validation: %s\n",
-                 problem->c_str());
+                 text.c_str());
     std::abort();
   }
   if (tokens.offsets.size() != tokens.records.size()) {
