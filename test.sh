@@ -5,7 +5,7 @@
 # tests of the exact messages), and the item parser over every struct, enum
 # and union in the crates cargo downloaded; then the build itself: the build
 # script under the environments users set, every build shape of the core
-# (CMake's file by file, the crate's three units, the one unit that cc builds
+# (CMake's file by file, the crate's two units, the one unit that cc builds
 # on non-Unix hosts), clang with libc++, the same library bytes for any -j,
 # and the package as the registry would get it. Installs what it needs when
 # it can. Everything it builds goes under target/.
@@ -57,7 +57,7 @@ export CXXFLAGS="${CXXFLAGS:-} -Werror"
 say "clippy"
 cargo clippy --workspace --all-targets -- -D warnings
 
-say "Rust tests (the crate's build: the core in three units)"
+say "Rust tests (the crate's build: the core in two units)"
 cargo test --workspace
 
 say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"

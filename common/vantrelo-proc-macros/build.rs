@@ -19,9 +19,10 @@ use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 
-/// How many translation units the core is compiled as on Unix. Beyond three
-/// the headers parsed again cost more than the parallelism saves.
-const CORE_UNITS: usize = 3;
+/// How many translation units the core is compiled as on Unix. With the
+/// core's light headers two build fastest on two cores (the common CI
+/// machine) and lose only a few tenths of a second to three on many cores.
+const CORE_UNITS: usize = 2;
 
 /// The core's optimisation level (`-O1`), whatever the cargo profile: the
 /// macros run in every build of every user, who cannot set a dependency's

@@ -67,8 +67,8 @@ run CXX="$q" CXXFLAGS=-O3 HOST_CXXFLAGS=-DHOST "CXXFLAGS_$triple=-DTRIPLE" CPPFL
 run CXX="$q" CC_SHELL_ESCAPED_FLAGS=1 CXXFLAGS="-DNAME='\"a b\"'" &&
   check "shell-escaped flags on request" logged '-DNAME="a b" -c'
 run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -O1 -fPIC'
-run CXX="$q" && check "the archive of the three units, deterministic" \
-  logged '^ar crsD .*/libvantrelo_core.a .*/vantrelo_core_0.o .*/vantrelo_core_1.o .*/vantrelo_core_2.o$'
+run CXX="$q" && check "the archive of the two units, deterministic" \
+  logged '^ar crsD .*/libvantrelo_core.a .*/vantrelo_core_0.o .*/vantrelo_core_1.o$'
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
 run CXX="$q" && check "libstdc++ linked by default" grep -qx 'cargo:rustc-link-lib=stdc++' "$work/stdout"
 check "one rerun line for the sources" test "$(grep -c rerun-if-changed "$work/stdout")" = 1
@@ -92,8 +92,9 @@ run CXX="$q" CARGO_CFG_TARGET_OS=macos CARGO_CFG_TARGET_VENDOR=apple CARGO_CFG_T
 ! run CXX="'unterminated" && check "a malformed CXX is reported" said 'unterminated single quote'
 
 # The jobserver: a fifo holding TOKENS free jobs. The script holds one job
-# itself, so with no token the units run one after another and with two
-# they all overlap; every token taken is given back.
+# itself, so with no token the units run one after another and with one
+# they overlap; a token more than the units need stays free, and every
+# token taken is given back.
 jobserver_run() { # auth form (fifo or fds), tokens
   local fifo="$work/jobserver" tokens=$2 auth
   rm -f "$fifo" && mkfifo "$fifo"
@@ -113,7 +114,7 @@ overlap() {
 }
 left=$(jobserver_run fifo 0) && check "no free token: one compile at a time" test "$(overlap)" = 1
 check "no free token: none invented" test "$left" = 0
-left=$(jobserver_run fifo 2) && check "two free tokens: three compiles at once" test "$(overlap)" = 3
+left=$(jobserver_run fifo 2) && check "two free tokens: both units at once, no more" test "$(overlap)" = 2
 check "two free tokens: both given back" test "$left" = 2
 left=$(jobserver_run fds 1) && check "inherited descriptors: two compiles at once" test "$(overlap)" = 2
 check "inherited descriptors: the token given back" test "$left" = 1
