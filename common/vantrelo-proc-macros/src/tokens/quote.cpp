@@ -34,6 +34,9 @@ Template::Template(TextView text) {
       case TokenKind::Punct:
         if (tokens.punct(i) == '#' && i + 1 < tokens.size() &&
             tokens.is_ident(i + 1)) {
+          if (holes_.size() == kMaxHoles) {
+            fail("internal error: template has more than 32 insertions");
+          }
           holes_.push_back(
               {static_cast<std::uint32_t>(made_.records().size()),
                static_cast<std::uint32_t>(names_.size()),
@@ -70,20 +73,22 @@ const TokenStream& Template::bound(
 
 void Template::expand_into(TokenStream& out,
                            std::initializer_list<Binding> bindings) const {
-  // The output is sized once from the template and its insertions.
+  // Each insertion is looked up once; the output is then sized once from
+  // the template and its insertions.
+  const TokenStream* inserted[kMaxHoles];
   std::size_t records = made_.records().size();
   std::size_t text = made_.text().size();
-  for (const Hole& hole : holes_) {
-    const TokenStream& inserted = bound(hole, bindings);
-    records += inserted.records().size();
-    text += inserted.text().size();
+  for (std::uint32_t i = 0; i < holes_.size(); ++i) {
+    inserted[i] = &bound(holes_[i], bindings);
+    records += inserted[i]->records().size();
+    text += inserted[i]->text().size();
   }
   out.reserve_more(records, text);
   std::uint32_t done = 0;
-  for (const Hole& hole : holes_) {
-    out.append(made_, done, hole.at);
-    out.append(bound(hole, bindings));
-    done = hole.at;
+  for (std::uint32_t i = 0; i < holes_.size(); ++i) {
+    out.append(made_, done, holes_[i].at);
+    out.append(*inserted[i]);
+    done = holes_[i].at;
   }
   out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));
 }

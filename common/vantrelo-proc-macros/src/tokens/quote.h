@@ -39,6 +39,10 @@ class Template {
     return out;
   }
 
+  // Generators' templates have a handful of insertions; a fixed bound lets
+  // an expansion resolve each one once, on the stack.
+  static constexpr std::uint32_t kMaxHoles = 32;
+
  private:
   struct Hole {
     std::uint32_t at;  // the record of `made_` the insertion goes before

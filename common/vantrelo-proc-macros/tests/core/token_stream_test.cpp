@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "support.h"
 #include "tokens/errors.h"
 #include "tokens/quote.h"
@@ -89,6 +92,23 @@ TEST(Template, FailsOnAnUnboundName) {
   } catch (const ExpansionFailure& failure) {
     EXPECT_EQ(failure.message,
               "internal error: template names #Missing unbound");
+  }
+}
+
+TEST(Template, TakesAsManyInsertionsAsItsBoundAndFailsBeyond) {
+  std::string text;
+  for (std::uint32_t i = 0; i < tokens::Template::kMaxHoles; ++i) {
+    text += "#x ";
+  }
+  const TokenStream x = tokens::made_ident("x");
+  EXPECT_EQ(tokens::quote(text, {{"x", x}}).records().size(),
+            tokens::Template::kMaxHoles);
+  try {
+    tokens::Template(text + "#x");
+    ADD_FAILURE() << "lexed";
+  } catch (const ExpansionFailure& failure) {
+    EXPECT_EQ(failure.message,
+              "internal error: template has more than 32 insertions");
   }
 }
 
