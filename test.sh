@@ -121,4 +121,4 @@ cargo test -q --manifest-path "$unpacked/vantrelo-proc-macros-0.1.0/Cargo.toml" 
 # A short coverage-guided run of each fuzz target; tests/fuzz/run.sh SECONDS
 # runs them for longer.
 say "fuzzing the core through vt_expand (libFuzzer, ASan + UBSan), 30 s per target"
-CXX=clang++-16 common/vantrelo-proc-macros/tests/fuzz/run.sh 30
+CXX=clang++-16 VANTRELO_FUZZ_BUILD="$PWD/target/fuzz" common/vantrelo-proc-macros/tests/fuzz/run.sh 30
