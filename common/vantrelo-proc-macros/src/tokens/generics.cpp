@@ -47,14 +47,28 @@ bool is_plus(const vt_record& record) {
          record.value == static_cast<unsigned char>('+');
 }
 
-// The bounds appended to a type parameter, each after a `+` made at the
-// call site unless the bounds so far are empty or end with `+`. Writes
-// nothing into `out` when `out` is null; returns whether any token was or
-// would be written.
-bool write_added_bounds(TokenStream* out, const GenericsInput& generics,
-                        const GenericParamInput& param) {
+// Whether any bound with tokens was appended to this parameter: only type
+// parameters take them, and only those appended after it was inserted.
+bool has_added_bounds(const GenericsInput& generics,
+                      const GenericParamInput& param) {
   if (param.kind != Kind::Type) {
     return false;
+  }
+  for (std::size_t k = param.first_added_bound;
+       k < generics.added_bounds.size(); ++k) {
+    if (generics.added_bounds[k].end > generics.added_bounds[k].begin) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The bounds appended to a type parameter, each after a `+` made at the
+// call site unless the bounds so far are empty or end with `+`.
+void write_added_bounds(TokenStream& out, const GenericsInput& generics,
+                        const GenericParamInput& param) {
+  if (param.kind != Kind::Type) {
+    return;
   }
   bool any = false;
   bool ends_with_plus = false;
@@ -64,25 +78,20 @@ bool write_added_bounds(TokenStream* out, const GenericsInput& generics,
     const GenericsInput::AddedBound& bound = generics.added_bounds[k];
     const bool ends_open = any ? ends_with_plus : param.trailing_plus;
     if ((!param.bounds.empty() || any) && !ends_open) {
-      if (out != nullptr) {
-        out->op("+");
-      }
+      out.op("+");
       any = true;
       ends_with_plus = true;
     }
     if (bound.end > bound.begin) {
-      if (out != nullptr) {
-        out->append(generics.made, bound.begin, bound.end);
-      }
+      out.append(generics.made, bound.begin, bound.end);
       any = true;
       ends_with_plus = is_plus(made[bound.end - 1]);
     }
   }
-  return any;
 }
 
 bool has_bounds(const GenericsInput& generics, const GenericParamInput& param) {
-  return !param.bounds.empty() || write_added_bounds(nullptr, generics, param);
+  return !param.bounds.empty() || has_added_bounds(generics, param);
 }
 
 // A parameter as it is declared after `impl`: attributes, name, bounds, and
@@ -108,7 +117,7 @@ void write_declaration(TokenStream& out, const TokenBuffer& tokens,
   if (has_bounds(generics, param)) {
     write_colon(out, param);
     out.copy(tokens, param.bounds);
-    write_added_bounds(&out, generics, param);
+    write_added_bounds(out, generics, param);
   }
 }
 
