@@ -66,7 +66,7 @@ say "item parser over the sources of every downloaded crate (parse, coverage, ro
 crate=common/vantrelo-proc-macros
 
 say "the build script under users' environments and cargo's jobserver"
-"$crate/tools/check_build_script.sh" target/build-script-check
+"$crate/tests/build_script/check_build_script.sh" target/build-script-check
 
 say "the one-unit build of non-Unix hosts, through cc"
 # build.rs with its non-Unix path switched on, in a copy of the crate whose

@@ -223,8 +223,11 @@ def build_expander(crate_dir, work):
     """The core's command-line expander, for the hand-written expansions."""
     core = crate_dir / "common" / "vantrelo-proc-macros"
     sources = sorted(str(p) for p in (core / "src").rglob("*.cpp"))
+    # The source lexer and printer the tools share, when the checkout has them
+    # apart from the core.
+    sources += sorted(str(p) for p in (core / "support").glob("*.cpp"))
     out = work / "vantrelo-expand"
-    run([os.environ.get("CXX", "g++"), "-std=c++20", "-O0", "-w", "-I", str(core / "src"),
+    run([os.environ.get("CXX", "g++"), "-std=c++20", "-O0", "-w", "-I", str(core / "src"), "-I", str(core),
          str(core / "tools" / "expand.cpp"), *sources, "-o", str(out)])
     return out
 

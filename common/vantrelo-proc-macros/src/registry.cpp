@@ -3,7 +3,7 @@
 #include <new>
 
 #include "abi.h"
-#include "generators.h"
+#include "generators/generators.h"
 #include "tokens/errors.h"
 
 namespace vantrelo {

@@ -3,8 +3,8 @@
 // on numbers; a test checks that lib.rs declares exactly these entries.
 #pragma once
 
-#include "tokens/array.h"
-#include "tokens/text_view.h"
+#include "base/array.h"
+#include "base/text_view.h"
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 

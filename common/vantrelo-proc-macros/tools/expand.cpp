@@ -11,96 +11,12 @@
 #include <string_view>
 
 #include "registry.h"
+#include "support/files.h"
+#include "support/lexer.h"
+#include "support/print.h"
 #include "tokens/errors.h"
-#include "tokens/lexer.h"
-
-namespace {
 
 using vantrelo::tokens::TokenBuffer;
-using vantrelo::tokens::TokenIndex;
-
-void print_input_tree(const TokenBuffer& input, TokenIndex tree,
-                      std::string& out) {
-  const TokenIndex end = input.next_tree(tree);
-  for (TokenIndex i = tree; i < end; ++i) {
-    switch (input.kind(i)) {
-      case vantrelo::tokens::TokenKind::Punct:
-        out += input.punct(i);
-        if (!input.joint(i)) {
-          out += ' ';
-        }
-        continue;
-      case vantrelo::tokens::TokenKind::GroupOpen:
-        out += "({[ "[static_cast<int>(input.delimiter(i))];
-        break;
-      case vantrelo::tokens::TokenKind::GroupClose:
-        out += ")}] "[static_cast<int>(input.delimiter(i))];
-        break;
-      default:
-        out += input.text(i);
-    }
-    out += ' ';
-  }
-}
-
-std::string print(const vantrelo::tokens::TokenStream& output,
-                  const TokenBuffer& input) {
-  std::string out;
-  for (const vt_record& r : output.records()) {
-    const std::string_view text =
-        output.text().substr(r.text_start, r.text_len);
-    switch (r.kind) {
-      case VT_OUT_IDENT:
-        out += r.flag != 0 ? "r#" : "";
-        out += text;
-        out += ' ';
-        break;
-      case VT_OUT_PUNCT:
-        out += static_cast<char>(r.value);
-        if (r.flag == 0) {
-          out += ' ';
-        }
-        break;
-      case VT_OUT_LITERAL:
-        if (r.flag == VT_LIT_STRING) {
-          out += vantrelo::tokens::debug_string(text);
-        } else {
-          out += text;
-          out += r.flag == VT_LIT_INTEGER_USIZE ? "usize" : "";
-        }
-        out += ' ';
-        break;
-      case VT_OUT_GROUP_OPEN:
-        out += "({[ "[r.flag];
-        out += ' ';
-        break;
-      case VT_OUT_GROUP_CLOSE:
-        out += ")}] "[r.flag];
-        out += ' ';
-        break;
-      case VT_OUT_COPY:
-        print_input_tree(input, r.value, out);
-        break;
-    }
-  }
-  return out;
-}
-
-bool read_file(const char* path, std::string& out) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    return false;
-  }
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    out.append(chunk, n);
-  }
-  std::fclose(file);
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const char* attribute_arguments = nullptr;
@@ -133,7 +49,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string source;
-  if (!read_file(argv[2], source)) {
+  if (!vantrelo::support::read_file(argv[2], source)) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 2;
   }
@@ -146,7 +62,8 @@ int main(int argc, char** argv) {
   }
   const TokenBuffer input = lexed.value().buffer();
   try {
-    const std::string text = print(entry->generator(input), input);
+    const std::string text = vantrelo::support::print_output(
+        entry->generator(input), input, vantrelo::support::Copies::Inline);
     std::printf("%s\n", text.c_str());
   } catch (const vantrelo::tokens::ExpansionFailure& failure) {
     const std::string message(failure.message.view());

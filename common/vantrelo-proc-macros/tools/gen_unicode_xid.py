@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/tokens/unicode_xid_tables.h: the XID_Start and XID_Continue
+"""Writes src/base/unicode_xid_tables.h: the XID_Start and XID_Continue
 ranges of the Unicode version bundled with this Python.
 
 Python identifiers are defined by the same derived properties, so the
@@ -15,7 +15,7 @@ import pathlib
 import sys
 import unicodedata
 
-OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src" / "tokens" / "unicode_xid_tables.h"
+OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src" / "base" / "unicode_xid_tables.h"
 
 
 def is_start(c: str) -> bool:

@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "tokens/errors.h"
 
-#include "utf8.h"
+#include "base/utf8.h"
 
 namespace vantrelo::tokens {
 

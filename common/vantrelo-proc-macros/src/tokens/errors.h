@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "array.h"
-#include "text.h"
-#include "text_view.h"
-#include "token_buffer.h"
+#include "base/array.h"
+#include "base/text.h"
+#include "base/text_view.h"
+#include "tokens/token_buffer.h"
 
 namespace vantrelo::tokens {
 

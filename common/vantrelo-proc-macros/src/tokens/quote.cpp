@@ -1,62 +1,205 @@
-#include "quote.h"
+#include "tokens/quote.h"
 
-#include "errors.h"
-#include "lexer.h"
-#include "literals.h"
+#include "tokens/errors.h"
 
 namespace vantrelo::tokens {
 
 namespace {
 
-void append_literal(TokenStream& out, TextView source) {
-  if (auto value = string_literal_value(source)) {
-    out.string_literal(*value);
-  } else if (auto number = unsuffixed_integer_value(source)) {
-    out.integer_literal(*number, IntegerSuffix::None);
-  } else {
-    out.source_literal(source);
+// Templates are fixed ASCII texts written in this library, so their scanner
+// knows only what they hold: identifiers and keywords, lifetimes,
+// punctuation, groups, plain string literals with the common escapes, and
+// numbers. Anything else is a mistake in a template and ends the expansion
+// as an internal error.
+[[noreturn]] void template_error(TextView problem, std::size_t at) {
+  Text message("internal error: template does not lex: ");
+  message += problem;
+  message += " at byte ";
+  message.append_number(at);
+  fail(message);
+}
+
+bool is_ident_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(c); }
+bool is_space(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+bool is_punct_char(char c) {
+  constexpr TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
+  return kPuncts.find(c) != TextView::npos;
+}
+
+// The operators the template spacing keeps together: the first character
+// joint, the second alone.
+bool is_template_pair(char first, char second) {
+  return (first == ':' && second == ':') || (first == '-' && second == '>') ||
+         (first == '=' && second == '>') || (first == '>' && second == '>') ||
+         (first == '|' && second == '|');
+}
+
+Delimiter delimiter_of(char c) {
+  switch (c) {
+    case '(':
+    case ')':
+      return Delimiter::Parenthesis;
+    case '[':
+    case ']':
+      return Delimiter::Bracket;
+    default:
+      return Delimiter::Brace;
   }
 }
 
 }  // namespace
 
 Template::Template(TextView text) {
-  Expected<LexedSource> lexed = lex(text, Spacing::Template);
-  if (!lexed.ok()) {
-    fail_with("internal error: template does not lex", lexed.error());
-  }
-  const TokenBuffer tokens = lexed.value().buffer();
-  for (TokenIndex i = 0; i < tokens.size(); ++i) {
-    switch (tokens.kind(i)) {
-      case TokenKind::Ident:
-        made_.ident(tokens.text(i));
-        break;
-      case TokenKind::Punct:
-        if (tokens.punct(i) == '#' && i + 1 < tokens.size() &&
-            tokens.is_ident(i + 1)) {
-          if (holes_.size() == kMaxHoles) {
-            fail("internal error: template has more than 32 insertions");
-          }
-          holes_.push_back(
-              {static_cast<std::uint32_t>(made_.records().size()),
-               static_cast<std::uint32_t>(names_.size()),
-               static_cast<std::uint32_t>(tokens.text(i + 1).size())});
-          names_ += tokens.text(i + 1);
-          ++i;
-        } else {
-          made_.punct(tokens.punct(i), tokens.joint(i));
-        }
-        break;
-      case TokenKind::Literal:
-        append_literal(made_, tokens.text(i));
-        break;
-      case TokenKind::GroupOpen:
-        made_.open(tokens.delimiter(i));
-        break;
-      case TokenKind::GroupClose:
-        made_.close(tokens.delimiter(i));
-        break;
+  Array<Delimiter> open;
+  // The last punct pushed, when the next character may join it.
+  bool punct_pending = false;
+  std::size_t pos = 0;
+  const auto word_end = [&](std::size_t from) {
+    while (from < text.size() && is_ident_continue(text[from])) {
+      ++from;
     }
+    return from;
+  };
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char c = text[pos];
+    if (is_space(c)) {
+      ++pos;
+      punct_pending = false;
+      continue;
+    }
+    if (is_ident_start(c)) {
+      pos = word_end(pos);
+      made_.ident(text.substr(start, pos - start));
+      punct_pending = false;
+      continue;
+    }
+    if (c == '\'' && pos + 1 < text.size() && is_ident_start(text[pos + 1])) {
+      pos = word_end(pos + 1);
+      made_.lifetime(text.substr(start, pos - start));
+      punct_pending = false;
+      continue;
+    }
+    if (is_digit(c)) {
+      std::uint64_t value = 0;
+      bool plain = true;
+      while (pos < text.size() && is_digit(text[pos])) {
+        value = value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+        plain = plain && value < (std::uint64_t{1} << 60);
+        ++pos;
+      }
+      if (pos + 1 < text.size() && text[pos] == '.' &&
+          is_digit(text[pos + 1])) {
+        plain = false;
+        ++pos;
+      }
+      const std::size_t suffix = word_end(pos);
+      plain = plain && suffix == pos;
+      pos = suffix;
+      if (plain) {
+        made_.integer_literal(value, IntegerSuffix::None);
+      } else {
+        made_.source_literal(text.substr(start, pos - start));
+      }
+      punct_pending = false;
+      continue;
+    }
+    if (c == '"') {
+      Text value;
+      ++pos;
+      while (pos < text.size() && text[pos] != '"') {
+        char next = text[pos++];
+        if (next == '\\') {
+          if (pos == text.size()) {
+            break;
+          }
+          switch (text[pos++]) {
+            case 'n':
+              next = '\n';
+              break;
+            case 't':
+              next = '\t';
+              break;
+            case 'r':
+              next = '\r';
+              break;
+            case '0':
+              next = '\0';
+              break;
+            case '\\':
+            case '"':
+            case '\'':
+              next = text[pos - 1];
+              break;
+            default:
+              template_error("unknown escape", pos - 2);
+          }
+        }
+        value += next;
+      }
+      if (pos == text.size()) {
+        template_error("unterminated string", start);
+      }
+      ++pos;
+      made_.string_literal(value);
+      punct_pending = false;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') {
+      open.push_back(delimiter_of(c));
+      made_.open(delimiter_of(c));
+      ++pos;
+      punct_pending = false;
+      continue;
+    }
+    if (c == ')' || c == ']' || c == '}') {
+      if (open.empty() || open.back() != delimiter_of(c)) {
+        template_error("unbalanced delimiter", start);
+      }
+      open.pop_back();
+      made_.close(delimiter_of(c));
+      ++pos;
+      punct_pending = false;
+      continue;
+    }
+    if (c == '/' && pos + 1 < text.size() &&
+        (text[pos + 1] == '/' || text[pos + 1] == '*')) {
+      template_error("comment", start);
+    }
+    if (c == '#' && pos + 1 < text.size() && is_ident_start(text[pos + 1])) {
+      pos = word_end(pos + 1);
+      if (holes_.size() == kMaxHoles) {
+        fail("internal error: template has more than 32 insertions");
+      }
+      const TextView name = text.substr(start + 1, pos - start - 1);
+      holes_.push_back({static_cast<std::uint32_t>(made_.records().size()),
+                        static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint32_t>(name.size())});
+      names_ += name;
+      punct_pending = false;
+      continue;
+    }
+    if (!is_punct_char(c)) {
+      template_error("unexpected character", start);
+    }
+    ++pos;
+    // A pair joins only characters written next to each other, and a
+    // character that closed a pair starts no second one (`>>>`).
+    const bool pairs = punct_pending && is_template_pair(text[start - 1], c);
+    if (pairs) {
+      made_.set_last_joint();
+    }
+    made_.punct(c, false);
+    punct_pending = !pairs;
+  }
+  if (!open.empty()) {
+    template_error("unclosed delimiter", text.size());
   }
 }
 

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "array.h"
-#include "text.h"
-#include "text_view.h"
-#include "token_stream.h"
+#include "base/array.h"
+#include "base/text.h"
+#include "base/text_view.h"
+#include "tokens/token_stream.h"
 
 namespace vantrelo::tokens {
 
@@ -58,13 +58,6 @@ class Template {
   Array<Hole> holes_;
   Text names_;
 };
-
-// Lexes its text on every call: for tests and tools only. Generators keep
-// their templates in function-local constants.
-inline TokenStream quote(TextView template_text,
-                         std::initializer_list<Binding> bindings = {}) {
-  return Template(template_text).expand(bindings);
-}
 
 // A stream holding one identifier made at the call site from a text formed
 // at expansion time (`t0`, `Context`); `r#type` makes a raw identifier, and

@@ -1,4 +1,4 @@
-#include "token_buffer.h"
+#include "tokens/token_buffer.h"
 
 namespace vantrelo::tokens {
 

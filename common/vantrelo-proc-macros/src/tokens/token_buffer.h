@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../abi.h"
-#include "array.h"
-#include "text.h"
-#include "text_view.h"
+#include "abi.h"
+#include "base/array.h"
+#include "base/text.h"
+#include "base/text_view.h"
 
 namespace vantrelo::tokens {
 

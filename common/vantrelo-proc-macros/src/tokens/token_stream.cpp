@@ -1,7 +1,7 @@
-#include "token_stream.h"
+#include "tokens/token_stream.h"
 
-#include "errors.h"
-#include "unicode_xid.h"
+#include "base/unicode_xid.h"
+#include "tokens/errors.h"
 
 namespace vantrelo::tokens {
 

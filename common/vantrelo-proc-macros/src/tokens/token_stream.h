@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "array.h"
-#include "text.h"
-#include "text_view.h"
-#include "token_buffer.h"
+#include "base/array.h"
+#include "base/text.h"
+#include "base/text_view.h"
+#include "tokens/token_buffer.h"
 
 namespace vantrelo::tokens {
 
@@ -23,6 +23,8 @@ class TokenStream {
   // An operator: one punct per character, all joint but the last.
   void op(TextView chars);
   void punct(char c, bool joint);
+  // Joins the last record, a punct, to the punct that follows it.
+  void set_last_joint() { records_.back().flag = 1; }
   // A lifetime from its text, such as `'static`: a joint `'` and an ident.
   void lifetime(TextView text);
   // A group around a finished inner stream.

@@ -1,4 +1,4 @@
-#include "tokens/attributes.h"
+#include "item/attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "item/item.h"
 #include "support.h"
-#include "tokens/item.h"
 
 namespace vantrelo::tokens {
 namespace {

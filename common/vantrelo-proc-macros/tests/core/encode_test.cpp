@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "generators.h"
+#include "generators/generators.h"
 #include "support.h"
 
 namespace vantrelo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "generators.h"
+#include "generators/generators.h"
 #include "support.h"
 
 namespace vantrelo {

@@ -1,4 +1,4 @@
-#include "tokens/lexer.h"
+#include "support/lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support.h"
-#include "tokens/literals.h"
+#include "support/literals.h"
 
 namespace vantrelo::tokens {
 namespace {

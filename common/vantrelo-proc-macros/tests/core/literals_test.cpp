@@ -1,4 +1,4 @@
-#include "tokens/literals.h"
+#include "support/literals.h"
 
 #include <gtest/gtest.h>
 

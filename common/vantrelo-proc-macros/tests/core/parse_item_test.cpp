@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "item/item.h"
 #include "support.h"
-#include "tokens/item.h"
 
 namespace vantrelo::tokens {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "generators.h"
+#include "generators/generators.h"
 #include "support.h"
 
 namespace vantrelo {

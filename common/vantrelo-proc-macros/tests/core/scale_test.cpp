@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "generators.h"
+#include "generators/generators.h"
 #include "support.h"
 
 namespace vantrelo {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generators.h"
+#include "generators/generators.h"
 #include "support.h"
 #include "tokens/errors.h"
 

@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/literals.h"
+#include "support/print.h"
 #include "tokens/errors.h"
-#include "tokens/literals.h"
 
 namespace vantrelo::testing {
 
@@ -17,34 +18,6 @@ using tokens::TokenIndex;
 using tokens::TokenKind;
 
 namespace {
-
-std::string_view open_text(Delimiter d) {
-  switch (d) {
-    case Delimiter::Parenthesis:
-      return "(";
-    case Delimiter::Brace:
-      return "{";
-    case Delimiter::Bracket:
-      return "[";
-    case Delimiter::None:
-      break;
-  }
-  return "⁅";
-}
-
-std::string_view close_text(Delimiter d) {
-  switch (d) {
-    case Delimiter::Parenthesis:
-      return ")";
-    case Delimiter::Brace:
-      return "}";
-    case Delimiter::Bracket:
-      return "]";
-    case Delimiter::None:
-      break;
-  }
-  return "⁆";
-}
 
 void append_copied(std::string& out, std::string_view text) {
   out += "«";
@@ -61,9 +34,9 @@ std::string input_text(const TokenBuffer& input, TokenIndex i) {
     case TokenKind::Punct:
       return std::string(1, input.punct(i));
     case TokenKind::GroupOpen:
-      return std::string(open_text(input.delimiter(i)));
+      return std::string(support::open_text(input.delimiter(i)));
     case TokenKind::GroupClose:
-      return std::string(close_text(input.delimiter(i)));
+      return std::string(support::close_text(input.delimiter(i)));
   }
   return {};
 }
@@ -93,66 +66,7 @@ tokens::LexedSource lex_item(std::string_view source) {
 
 std::string describe(const tokens::TokenStream& output,
                      const TokenBuffer& input) {
-  std::string out;
-  const std::string_view text = output.text();
-  for (const vt_record& r : output.records()) {
-    const std::string_view t = text.substr(r.text_start, r.text_len);
-    switch (r.kind) {
-      case VT_OUT_IDENT:
-        if (r.flag != 0) {
-          out += "r#";
-        }
-        out += t;
-        out += ' ';
-        break;
-      case VT_OUT_PUNCT:
-        out += static_cast<char>(r.value);
-        if (r.flag == 0) {
-          out += ' ';
-        }
-        break;
-      case VT_OUT_LITERAL:
-        switch (r.flag) {
-          case VT_LIT_STRING:
-            out += tokens::debug_string(t);
-            break;
-          case VT_LIT_INTEGER_USIZE:
-            out += t;
-            out += "usize";
-            break;
-          default:
-            out += t;
-        }
-        out += ' ';
-        break;
-      case VT_OUT_GROUP_OPEN:
-        out += open_text(static_cast<Delimiter>(r.flag));
-        out += ' ';
-        break;
-      case VT_OUT_GROUP_CLOSE:
-        out += close_text(static_cast<Delimiter>(r.flag));
-        out += ' ';
-        break;
-      case VT_OUT_COPY: {
-        if (r.value >= input.size() ||
-            input.kind(r.value) == TokenKind::GroupClose) {
-          out += "<bad copy> ";
-          break;
-        }
-        const TokenIndex end = input.next_tree(r.value);
-        for (TokenIndex i = r.value; i < end; ++i) {
-          append_copied(out, input_text(input, i));
-        }
-        break;
-      }
-      default:
-        out += "<bad record> ";
-    }
-  }
-  if (!out.empty() && out.back() == ' ') {
-    out.pop_back();
-  }
-  return out;
+  return support::print_output(output, input, support::Copies::Marked);
 }
 
 std::string describe_template(std::string_view expected) {

@@ -4,13 +4,15 @@
 // origins (copied or made) agree.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tokens/lexer.h"
+#include "support/lexer.h"
+#include "tokens/quote.h"
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
@@ -50,6 +52,14 @@ std::string describe(const tokens::TokenStream& output,
 // notation: lexed with the template spacing rule, and every token that
 // stands between « and » marked as copied.
 std::string describe_template(std::string_view expected);
+
+// A template lexed and filled on every call, for tests; generators keep
+// theirs in function-local constants.
+inline tokens::TokenStream quote(
+    std::string_view template_text,
+    std::initializer_list<tokens::Binding> bindings = {}) {
+  return tokens::Template(template_text).expand(bindings);
+}
 
 // Runs a generator on an item source: the printed output, or the exact
 // failure message prefixed with "failure: ".

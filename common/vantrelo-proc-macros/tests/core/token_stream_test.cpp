@@ -71,7 +71,7 @@ TEST(TokenStream, JoinsOperatorsAndLifetimesAsTheCompilerExpects) {
 TEST(Template, FillsBindingsAndKeepsTheTemplateSpacing) {
   TokenStream arms;
   arms.ident("x");
-  const TokenStream out = tokens::quote(
+  const TokenStream out = testing::quote(
       R"(#[doc = "d"] impl #T { fn f() -> u8 { match a { #arms } } }
          a => b; c || d; e >> f; $x:tt '_ 'a "{}" 7 1.5)",
       {{"T", tokens::copied(0)}, {"arms", arms}});
@@ -82,12 +82,12 @@ TEST(Template, FillsBindingsAndKeepsTheTemplateSpacing) {
                    a => b; c || d; e >> f; $x:tt '_ 'a "{}" 7 1.5)"));
   // Puncts other than the five operators are alone: `=>` is joint-then-alone,
   // `:` after `$x` is alone.
-  EXPECT_EQ(print(tokens::quote("a => b: c")), "a => b : c");
+  EXPECT_EQ(print(testing::quote("a => b: c")), "a => b : c");
 }
 
 TEST(Template, FailsOnAnUnboundName) {
   try {
-    tokens::quote("impl #Missing {}");
+    testing::quote("impl #Missing {}");
     ADD_FAILURE() << "expanded";
   } catch (const ExpansionFailure& failure) {
     EXPECT_EQ(failure.message,
@@ -101,7 +101,7 @@ TEST(Template, TakesAsManyInsertionsAsItsBoundAndFailsBeyond) {
     text += "#x ";
   }
   const TokenStream x = tokens::made_ident("x");
-  EXPECT_EQ(tokens::quote(text, {{"x", x}}).records().size(),
+  EXPECT_EQ(testing::quote(text, {{"x", x}}).records().size(),
             tokens::Template::kMaxHoles);
   try {
     tokens::Template(text + "#x");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "registry.h"
-#include "tokens/lexer.h"
+#include "support/lexer.h"
 #include "tokens/token_stream.h"
-#include "tokens/utf8.h"
 
 namespace vantrelo::fuzz {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "expansion_check.h"
-#include "tokens/lexer.h"
+#include "support/lexer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

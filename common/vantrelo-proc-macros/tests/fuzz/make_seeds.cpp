@@ -14,22 +14,12 @@
 #include <vector>
 
 #include "record_codec.h"
-#include "tokens/lexer.h"
+#include "support/files.h"
+#include "support/lexer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool read_file(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = std::move(buffer).str();
-  return true;
-}
 
 void write_seed(const fs::path& dir, const std::string& bytes) {
   const std::size_t hash = std::hash<std::string>{}(bytes);
@@ -52,7 +42,7 @@ std::vector<bool> fragments(const vantrelo::tokens::TokenBuffer& t) {
 
 std::size_t seed_file(const fs::path& path, const fs::path& out) {
   std::string source;
-  if (!read_file(path, source)) {
+  if (!vantrelo::support::read_file(path, source)) {
     return 0;
   }
   const auto lexed =

@@ -1,0 +1,64 @@
+#include "base/array.h"
+
+#include <new>
+
+namespace vantrelo::tokens {
+
+namespace detail {
+
+void* allocate(std::size_t bytes) { return ::operator new(bytes); }
+
+void release(void* memory) { ::operator delete(memory); }
+
+void out_of_memory() { throw std::bad_alloc(); }
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::size_t kArenaChunk = 16 * 1024;
+
+}  // namespace
+
+Arena& Arena::operator=(Arena&& other) noexcept {
+  if (this != &other) {
+    release_all();
+    chunk_ = other.chunk_;
+    used_ = other.used_;
+    size_ = other.size_;
+    other.chunk_ = nullptr;
+    other.used_ = other.size_ = 0;
+  }
+  return *this;
+}
+
+Arena::~Arena() { release_all(); }
+
+void Arena::release_all() {
+  while (chunk_ != nullptr) {
+    void* previous = *static_cast<void**>(chunk_);
+    detail::release(chunk_);
+    chunk_ = previous;
+  }
+  used_ = size_ = 0;
+}
+
+void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
+  std::size_t at = (used_ + alignment - 1) & ~(alignment - 1);
+  if (chunk_ == nullptr || at + bytes > size_) {
+    // A chunk holds the link to the previous one in its first bytes; a
+    // large request gets a chunk of its own size.
+    const std::size_t header = alignof(std::max_align_t);
+    const std::size_t size =
+        bytes + header > kArenaChunk ? bytes + header : kArenaChunk;
+    void* chunk = detail::allocate(size);
+    *static_cast<void**>(chunk) = chunk_;
+    chunk_ = chunk;
+    size_ = size;
+    at = header;
+  }
+  used_ = at + bytes;
+  return static_cast<char*>(chunk_) + at;
+}
+
+}  // namespace vantrelo::tokens

@@ -1,0 +1,151 @@
+// ConfigDisplay: a Display that prints a configuration struct field by
+// field, one "  name: value" line each, steered by `#[cfg_display(...)]`.
+//
+// The road: parse -> the item must be a struct -> read every field's options
+// (so a malformed attribute is reported even on a field rejected later) ->
+// at least one printed field -> render each printed field -> the impl, with
+// Display + Debug appended to every type parameter.
+#include "generators/config.h"
+
+#include "generators/generators.h"
+#include "item/attributes.h"
+#include "item/generics.h"
+#include "tokens/quote.h"
+
+namespace vantrelo::config {
+
+using tokens::copied;
+using tokens::Expected;
+using tokens::fail;
+using tokens::FieldInput;
+using tokens::string_literal;
+using tokens::Template;
+using tokens::TokenBuffer;
+using tokens::TokenStream;
+
+namespace {
+
+using Options = CfgDisplayAttrs;
+
+bool has(Options options, CfgDisplayAttr option) {
+  return tokens::has_word(options, static_cast<unsigned>(option));
+}
+
+// The expression of type String that prints one field.
+TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
+                        const tokens::Ident& name, Options options) {
+  tokens::Text label("  ");
+  label += name.text;
+  label += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
+  const TokenStream label_literal = string_literal(label);
+  const TokenStream field_name = copied(name.index);
+
+  const auto leading = tokens::leading_ident(input, field.type);
+  const bool optional = leading && leading->text == "Option";
+  const bool path = has(options, CfgDisplayAttr::Path);
+
+  TokenStream value;
+  if (optional) {
+    static const Template kInner("f");
+    static const Template kInnerPath("f.display()");
+    static const Template kOptional(
+        "self.#field.as_ref().map(|f| format!(#label, #inner))"
+        ".unwrap_or_else(|| #none.into())");
+    tokens::Text none_label("  ");
+    none_label += name.text;
+    none_label += ": <None>";
+    value = kOptional.expand({{"field", field_name},
+                              {"label", label_literal},
+                              {"inner", (path ? kInnerPath : kInner).expand()},
+                              {"none", string_literal(none_label)}});
+  } else if (path) {
+    static const Template kPath("format!(#label, self.#field.display())");
+    value = kPath.expand({{"label", label_literal}, {"field", field_name}});
+  } else {
+    static const Template kPlain("format!(#label, self.#field)");
+    value = kPlain.expand({{"label", label_literal}, {"field", field_name}});
+  }
+  if (has(options, CfgDisplayAttr::IndentNested)) {
+    static const Template kIndent(".replace(#two, #four)");
+    kIndent.expand_into(value, {{"two", string_literal("\n  ")},
+                                {"four", string_literal("\n    ")}});
+  }
+  return value;
+}
+
+}  // namespace
+
+Expected<CfgDisplayAttrs> parse_cfg_display_attrs(const TokenBuffer& input,
+                                                  const FieldInput& field) {
+  const tokens::AttributeInput* attribute =
+      tokens::find_attribute(field.attributes, "cfg_display");
+  if (attribute == nullptr) {
+    return CfgDisplayAttrs{0};
+  }
+  // In the order of CfgDisplayAttr.
+  return tokens::read_words(input, *attribute,
+                            {"debug_fmt", "indent_nested", "skip", "path"},
+                            "Invalid cfg_display meta");
+}
+
+TokenStream config_display(const TokenBuffer& input) {
+  const tokens::ItemInput item =
+      tokens::expect_item(input, "Unable to parse input");
+  if (item.body.kind != tokens::BodyKind::Struct) {
+    fail("ConfigDisplay derive macro only applies to structs");
+  }
+
+  struct Printed {
+    const FieldInput* field;
+    Options options;
+  };
+  tokens::Array<Printed> printed;
+  for (const FieldInput& field : item.body.fields.fields) {
+    const Options options =
+        tokens::expect(parse_cfg_display_attrs(input, field),
+                       "Failed to parse cfg_display field attribute");
+    if (!has(options, CfgDisplayAttr::Skip)) {
+      printed.push_back({&field, options});
+    }
+  }
+  if (printed.empty()) {
+    fail("ConfigDisplay derive macro only applies to structs with fields");
+  }
+
+  TokenStream statements;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const auto& [field, options] = printed[i];
+    if (!field->name) {
+      fail(
+          "ConfigDisplay derive macro only supports structs with named "
+          "fields");
+    }
+    const TokenStream value = field_value(input, *field, *field->name, options);
+    // The last statement has no `?;`: its result is the result of fmt.
+    static const Template kLine(R"(::std::writeln!(f, "{}", #value)?;)");
+    static const Template kLast(R"(::std::write!(f, "{}", #value))");
+    (i + 1 < printed.size() ? kLine : kLast)
+        .expand_into(statements, {{"value", value}});
+  }
+
+  tokens::GenericsInput generics = item.generics;
+  static const Template kDisplay("::std::fmt::Display");
+  static const Template kDebug("::std::fmt::Debug");
+  tokens::append_bound(generics, kDisplay.expand());
+  tokens::append_bound(generics, kDebug.expand());
+  static const Template kOutput(R"(
+      impl #impl_generics ::std::fmt::Display for #Name #type_generics #where_clause {
+          fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+              ::std::writeln!(f)?;
+              #statements
+          }
+      })");
+  return kOutput.expand(
+      {{"impl_generics", tokens::impl_generics(input, generics)},
+       {"Name", copied(item.name.index)},
+       {"type_generics", tokens::type_generics(input, generics)},
+       {"where_clause", tokens::where_clause(input, generics)},
+       {"statements", statements}});
+}
+
+}  // namespace vantrelo::config

@@ -1,0 +1,314 @@
+// The enum derives. Each takes the same road: parse the item, check that it
+// is an enum and that every variant has the shape the derive accepts (the
+// first failure ends the expansion, so nothing is built for a rejected
+// item), then fill its arm template once per variant and wrap the arms in
+// its output template. A derive states its checks as an EnumChecks table
+// and its output as templates; the road itself is written once, below.
+#include "generators/enums.h"
+
+#include <cstddef>
+
+#include "base/text_view.h"
+#include "generators/generators.h"
+#include "item/attributes.h"
+#include "item/item.h"
+#include "tokens/errors.h"
+#include "tokens/quote.h"
+
+namespace vantrelo::enums {
+
+using tokens::BodyKind;
+using tokens::copied;
+using tokens::fail;
+using tokens::FieldSet;
+using tokens::FieldShape;
+using tokens::ItemInput;
+using tokens::Template;
+using tokens::TokenBuffer;
+using tokens::TokenStream;
+using tokens::VariantInput;
+
+namespace {
+
+// What a variant must look like for a derive to accept it.
+enum class VariantRule {
+  Any,
+  // No field at all, whether or not a list is written: `A`, `A()`, `A {}`.
+  NoFields,
+  // No field list written: only `A`.
+  Unit,
+  // A tuple variant of exactly one field: `A(T)`.
+  OneUnnamedField,
+};
+
+// An enum derive's checks, in the order they run. The item must parse
+// (else "«parse_context»: Error(...)") and be an enum (else `not_an_enum`,
+// its {} the item's name); then each variant in declaration order must keep
+// `rule` (else `broken_rule`, its {}::{} the item's and the variant's
+// names). Under OneUnnamedField a tuple variant with another number of
+// fields fails the equality assertion with `wrong_count` ({}::{} has {}...).
+struct EnumChecks {
+  tokens::TextView parse_context;
+  tokens::TextView not_an_enum;
+  VariantRule rule = VariantRule::Any;
+  tokens::TextView broken_rule = {};
+  tokens::TextView wrong_count = {};
+};
+
+void check_variant(const EnumChecks& checks, const ItemInput& item,
+                   const VariantInput& variant) {
+  const FieldSet& fields = variant.fields;
+  bool kept = true;
+  switch (checks.rule) {
+    case VariantRule::Any:
+      break;
+    case VariantRule::NoFields:
+      kept = fields.has_no_fields();
+      break;
+    case VariantRule::Unit:
+      kept = fields.shape == FieldShape::Unit;
+      break;
+    case VariantRule::OneUnnamedField:
+      kept = fields.shape == FieldShape::Unnamed;
+      if (kept && fields.size() != 1) {
+        tokens::fail_unequal(
+            tokens::format_message(checks.wrong_count,
+                                   {item.name.text, variant.name.text,
+                                    tokens::decimal(fields.size())}),
+            fields.size(), 1);
+      }
+      break;
+  }
+  if (!kept) {
+    fail(checks.broken_rule, {item.name.text, variant.name.text});
+  }
+}
+
+// The item, once it has passed every check: what is built from it
+// afterwards cannot fail.
+ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
+  ItemInput item = tokens::expect_item(input, checks.parse_context);
+  if (item.body.kind != BodyKind::Enum) {
+    fail(checks.not_an_enum, {item.name.text});
+  }
+  for (const VariantInput& variant : item.body.variants) {
+    check_variant(checks, item, variant);
+  }
+  return item;
+}
+
+// The text an arm shows for a variant, from its name as written (a raw
+// identifier keeps its `r#`).
+using VariantText = tokens::Text (*)(tokens::TextView name);
+
+tokens::Text name_as_written(tokens::TextView name) {
+  return tokens::Text(name);
+}
+
+// Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
+// only A to Z change; every other character, non-ASCII included, is kept.
+tokens::Text ascii_lowercase(tokens::TextView name) {
+  tokens::Text key;
+  key.reserve_more(name.size());
+  for (const char c : name) {
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
+// `arm` filled for one variant: «Enum» is the item's name and «Variant» the
+// variant's, both copied, and «text», when `text` is given, a string literal
+// made from the variant's name.
+void append_arm(TokenStream& arms, const Template& arm,
+                const TokenStream& enum_name, const VariantInput& variant,
+                VariantText text = nullptr) {
+  const TokenStream text_literal =
+      text != nullptr ? tokens::string_literal(text(variant.name.text))
+                      : TokenStream();
+  arm.expand_into(arms, {{"Enum", enum_name},
+                         {"Variant", copied(variant.name.index)},
+                         {"text", text_literal}});
+}
+
+// `arm` filled for every variant, in declaration order.
+TokenStream variant_arms(const ItemInput& item, const Template& arm,
+                         VariantText text = nullptr) {
+  const TokenStream enum_name = copied(item.name.index);
+  TokenStream arms;
+  for (const VariantInput& variant : item.body.variants) {
+    append_arm(arms, arm, enum_name, variant, text);
+  }
+  return arms;
+}
+
+}  // namespace
+
+// `to_str` and Display, printing each variant's name as written.
+TokenStream enum_display(const TokenBuffer& input) {
+  static constexpr EnumChecks kChecks{
+      .parse_context = "unable to parse input",
+      .not_an_enum =
+          "EnumDisplay derive macro can only be applied to enums; {} is not "
+          "an enum",
+      .rule = VariantRule::NoFields,
+      .broken_rule =
+          "EnumDisplay macro only supports enums with only fieldless "
+          "variants; {}::{} has fields",
+  };
+  const ItemInput item = expect_enum(input, kChecks);
+  static const Template kArm("Self::#Variant => #text,");
+  static const Template kOutput(R"(
+      impl #Enum { pub fn to_str(&self) -> &'static str { match self { #arms } } }
+      impl ::std::fmt::Display for #Enum {
+          fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+              ::std::write!(f, "{}", self.to_str())
+          }
+      })");
+  return kOutput.expand({{"Enum", copied(item.name.index)},
+                         {"arms", variant_arms(item, kArm, &name_as_written)}});
+}
+
+// FromStr matching each variant's name without regard to ASCII case; the
+// error quotes the text as it was given.
+TokenStream enum_from_str(const TokenBuffer& input) {
+  static constexpr EnumChecks kChecks{
+      .parse_context = "unable to parse input",
+      .not_an_enum =
+          "EnumFromStr derive macro can only be applied to enums; {} is not "
+          "an enum",
+      .rule = VariantRule::NoFields,
+      .broken_rule =
+          "EnumFromStr macro only supports enums with only fieldless "
+          "variants; {}::{} has fields",
+  };
+  const ItemInput item = expect_enum(input, kChecks);
+  static const Template kArm(
+      "#text => ::std::result::Result::Ok(Self::#Variant),");
+  static const Template kOutput(R"(
+      impl ::std::str::FromStr for #Enum {
+          type Err = ::std::string::String;
+          fn from_str(s: &str) -> ::std::result::Result<Self, Self::Err> {
+              match s.to_ascii_lowercase().as_str() {
+                  #arms
+                  _ => ::std::result::Result::Err(::std::format!(#message, s))
+              }
+          }
+      })");
+  // The {} is filled at run time, by the generated format!.
+  tokens::Text message("invalid ");
+  message += item.name.text;
+  message += " string: '{}'";
+  return kOutput.expand({{"Enum", copied(item.name.index)},
+                         {"arms", variant_arms(item, kArm, &ascii_lowercase)},
+                         {"message", tokens::string_literal(message)}});
+}
+
+// `ALL`: every variant once, in declaration order.
+TokenStream enum_all(const TokenBuffer& input) {
+  static constexpr EnumChecks kChecks{
+      .parse_context = "Unable to parse input",
+      .not_an_enum = "EnumAll only supports enums; {} is not an enum",
+      .rule = VariantRule::Unit,
+      .broken_rule =
+          "EnumAll only supports enums with fieldless variants; {}::{} is not "
+          "a fieldless variant",
+  };
+  const ItemInput item = expect_enum(input, kChecks);
+  static const Template kElement("Self::#Variant,");
+  static const Template kOutput(
+      "impl #Enum { pub const ALL: [Self; #count] = [#elements]; }");
+  return kOutput.expand(
+      {{"Enum", copied(item.name.index)},
+       {"count", tokens::integer_literal(item.body.variants.size(),
+                                         tokens::IntegerSuffix::Usize)},
+       {"elements", variant_arms(item, kElement)}});
+}
+
+bool value_enum_should_skip(const TokenBuffer& input,
+                            tokens::View<tokens::AttributeInput> attributes) {
+  for (const tokens::AttributeInput& attribute : attributes) {
+    if (!attribute.is("value_enum")) {
+      continue;
+    }
+    // The whole list is read before `skip` counts, so `skip, hidden` fails.
+    const tokens::WordSet words =
+        tokens::expect(tokens::read_words(input, attribute, {"skip"},
+                                          "Invalid value_enum meta"),
+                       "Failed to parse value_enum attribute");
+    if (tokens::has_word(words, 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// `::clap::ValueEnum`, each listed variant's value being its `to_str()`.
+// Variant fields are not tested: a listed variant with fields makes code
+// that does not compile, and a skipped one never reaches the output.
+TokenStream custom_value_enum(const TokenBuffer& input) {
+  static constexpr EnumChecks kChecks{
+      .parse_context = "Unable to parse input",
+      .not_an_enum = "CustomValueEnum only supports enums",
+  };
+  const ItemInput item = expect_enum(input, kChecks);
+  static const Template kListed("#Enum::#Variant,");
+  static const Template kArm(
+      "Self::#Variant => ::std::option::Option::Some("
+      "::clap::builder::PossibleValue::new(self.to_str())),");
+  const TokenStream enum_name = copied(item.name.index);
+  TokenStream listed;
+  TokenStream arms;
+  for (const VariantInput& variant : item.body.variants) {
+    if (!value_enum_should_skip(input, variant.attributes)) {
+      append_arm(listed, kListed, enum_name, variant);
+      append_arm(arms, kArm, enum_name, variant);
+    }
+  }
+  static const Template kOutput(R"(
+      impl ::clap::ValueEnum for #Enum {
+          fn value_variants<'a>() -> &'a [Self] {
+              const ALL: &[#Enum] = &[#listed];
+              ALL
+          }
+          fn to_possible_value(&self) -> ::std::option::Option<::clap::builder::PossibleValue> {
+              match self {
+                  #arms
+                  _ => ::std::option::Option::None
+              }
+          }
+      })");
+  return kOutput.expand(
+      {{"Enum", enum_name}, {"listed", listed}, {"arms", arms}});
+}
+
+// `match_each_variant!`, a declarative macro matching every variant of an
+// enum of one-field tuple variants with the same arm. It carries no export
+// attribute: it is visible from the derive onward, by textual scope.
+TokenStream match_each_variant_macro(const TokenBuffer& input) {
+  static constexpr EnumChecks kChecks{
+      .parse_context = "Unable to parse input",
+      .not_an_enum = "{} is not an enum",
+      .rule = VariantRule::OneUnnamedField,
+      .broken_rule = "{}::{} should have unnamed fields",
+      .wrong_count = "{}::{} has {} unnamed fields, expected 1",
+  };
+  const ItemInput item = expect_enum(input, kChecks);
+  static const Template kPlain("#Enum::#Variant($field) => $match_arm,");
+  static const Template kWrapping(
+      "#Enum::#Variant($field) => #Enum::#Variant($match_arm),");
+  // A call whose arm starts with `:` cannot match the first rule, since no
+  // expression begins with `:`, and so reaches the second.
+  static const Template kOutput(R"(
+      macro_rules! match_each_variant {
+          ($value:expr, $field:ident => $match_arm:expr) => {
+              match $value { #plain }
+          };
+          ($value:expr, $field:ident => :variant($match_arm:expr)) => {
+              match $value { #wrapping }
+          };
+      })");
+  return kOutput.expand({{"plain", variant_arms(item, kPlain)},
+                         {"wrapping", variant_arms(item, kWrapping)}});
+}
+
+}  // namespace vantrelo::enums

@@ -1,0 +1,18 @@
+// The enum derives' variant attribute test, exposed for its tests; the
+// derives themselves are declared in generators.h.
+#pragma once
+
+#include "base/array.h"
+#include "item/item.h"
+
+namespace vantrelo::enums {
+
+// True when CustomValueEnum leaves the variant out: one of its `value_enum`
+// attributes, read in written order, lists `skip`. The first attribute that
+// skips ends the reading, so later ones are never checked; an attribute read
+// before it that does not parse, or names another word, ends the expansion
+// with "Failed to parse value_enum attribute: Error(...)".
+bool value_enum_should_skip(const tokens::TokenBuffer& input,
+                            tokens::View<tokens::AttributeInput> attributes);
+
+}  // namespace vantrelo::enums

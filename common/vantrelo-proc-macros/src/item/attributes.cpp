@@ -1,0 +1,134 @@
+// The reader of helper-attribute lists. Its messages are the ones users see
+// inside the generators' failures, so they are kept word for word.
+#include "item/attributes.h"
+
+namespace vantrelo::tokens {
+
+namespace {
+
+// `#[path(...)]` as the first two messages show the attribute.
+Text written_form(const AttributeInput& attribute) {
+  Text path;
+  for (const Ident& segment : attribute.path) {
+    if (!path.empty()) {
+      path += "::";
+    }
+    path += segment.text;
+  }
+  const TextView hash =
+      attribute.style == AttributeInput::Style::Inner ? "#!" : "#";
+  return format_message("{}[{}(...)]", {hash, path});
+}
+
+bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
+  if (!tokens.is_literal(i)) {
+    return false;
+  }
+  const TextView text = tokens.text(i);
+  return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+}  // namespace
+
+namespace detail {
+
+Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
+                                         const AttributeInput& attribute,
+                                         void* context, EntryHandler handler) {
+  switch (attribute.arguments) {
+    case AttributeInput::Arguments::None:
+      return MacroError("expected attribute arguments in parentheses: " +
+                            written_form(attribute),
+                        attribute.tokens);
+    case AttributeInput::Arguments::Value:
+      return MacroError("expected parentheses: " + written_form(attribute),
+                        attribute.tokens);
+    case AttributeInput::Arguments::List:
+      break;
+  }
+  const TokenRange inside = tokens.inside(attribute.list);
+  TokenIndex i = inside.begin;
+  const TokenIndex end = inside.end;
+  const auto here = [&](TokenIndex at) {
+    return at < end ? TokenRange{at, tokens.next_tree(at)}
+                    : TokenRange{end, end};
+  };
+  while (i < end) {
+    NestedPath entry;
+    if (tokens.is_path_separator(i, end)) {
+      entry.leading_colons = true;
+      i += 2;
+    }
+    if (i >= end) {
+      return MacroError("expected nested attribute", here(i));
+    }
+    if (!tokens.is_ident(i)) {
+      const bool literal =
+          tokens.is_literal(i) || (tokens.is_punct(i, '-') && i + 1 < end &&
+                                   is_numeric_literal(tokens, i + 1));
+      return MacroError(literal ? "unexpected literal in nested attribute, "
+                                  "expected ident"
+                                : "unexpected token in nested attribute, "
+                                  "expected ident",
+                        here(i));
+    }
+    entry.segments.push_back({i, tokens.text(i)});
+    ++i;
+    while (tokens.is_path_separator(i, end)) {
+      i += 2;
+      if (i >= end || !tokens.is_ident(i)) {
+        return MacroError("expected ident", here(i));
+      }
+      entry.segments.push_back({i, tokens.text(i)});
+      ++i;
+    }
+    if (Optional<MacroError> error = handler(context, entry)) {
+      return error;
+    }
+    if (i >= end) {
+      break;
+    }
+    if (!tokens.is_punct(i, ',')) {
+      return MacroError("expected `,`", here(i));
+    }
+    ++i;
+  }
+  return {};
+}
+
+}  // namespace detail
+
+const AttributeInput* find_attribute(View<AttributeInput> attributes,
+                                     TextView name) {
+  for (const AttributeInput& attribute : attributes) {
+    if (attribute.is(name)) {
+      return &attribute;
+    }
+  }
+  return nullptr;
+}
+
+Expected<WordSet> read_words(const TokenBuffer& tokens,
+                             const AttributeInput& attribute,
+                             std::initializer_list<TextView> words,
+                             TextView invalid_message) {
+  WordSet seen = 0;
+  Optional<MacroError> error = read_attribute_list(
+      tokens, attribute, [&](const NestedPath& entry) -> Optional<MacroError> {
+        unsigned bit = 0;
+        for (const TextView word : words) {
+          if (entry.is(word)) {
+            seen |= WordSet{1} << bit;
+            return {};
+          }
+          ++bit;
+        }
+        return MacroError(invalid_message);
+      });
+  if (error) {
+    return static_cast<MacroError&&>(*error);
+  }
+  return seen;
+}
+
+}  // namespace vantrelo::tokens

@@ -1,0 +1,867 @@
+// The item parser. It walks the flat input once with cursors over sibling
+// trees; a group is either skipped whole (types, bounds, expressions) or
+// parsed by a cursor over its inside (field and variant lists), so the depth
+// of the C++ stack never depends on the nesting of the input.
+//
+// Types, bounds, predicates and discriminants are not parsed, only delimited:
+// each is the run of trees up to a stop token at angle depth 0. The angle
+// depth is counted per `<` and `>` punct, because the compiler hands `>>` over
+// as two puncts and its spacing says nothing reliable about them; a `-`
+// followed by `>` is always the arrow `->`.
+#include <cstdint>
+
+#include "base/text_view.h"
+#include "item/item.h"
+
+namespace vantrelo::tokens {
+
+namespace {
+
+// Words that are keywords in every edition, so never a name. Edition-bound
+// keywords (`async`, `dyn`, `try`, ...) are left out: a 2015 crate may use
+// them as names. Grouped by length, each group one string of equal-length
+// words, so a word is compared only with the few keywords of its length:
+// names are tested on every field, variant and parameter.
+constexpr TextView kStrictKeywordsByLength[] = {
+    "",
+    "_",
+    "asdofnifin",
+    "boxforletmodmutpubrefuse",
+    "Selfelseenumimplloopmoveprivselftruetype",
+    "breakconstcratefalsefinalmacromatchsupertraitwherewhileyield",
+    "becomeexternreturnstaticstructtypeofunsafe",
+    "unsizedvirtual",
+    "abstractcontinueoverride",
+};
+
+bool is_strict_keyword(TextView word) {
+  const std::size_t length = word.size();
+  if (length >= sizeof kStrictKeywordsByLength / sizeof(TextView)) {
+    return false;
+  }
+  const TextView group = kStrictKeywordsByLength[length];
+  for (std::size_t at = 0; at < group.size(); at += length) {
+    if (group.substr(at, length) == word) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The only way out of the parser on bad input; parse_item turns it back into
+// a MacroError value.
+struct ParseFailure {
+  MacroError error;
+};
+
+struct Cursor {
+  TokenIndex pos = 0;
+  TokenIndex end = 0;
+
+  bool at_end() const { return pos >= end; }
+};
+
+// Where a run of trees (a type, a bound list, a predicate) stops when it
+// meets one of these at angle depth 0.
+enum Stop : unsigned {
+  kStopComma = 1u << 0,
+  kStopAngle = 1u << 1,  // a `>` closing the enclosing parameter list
+  kStopEquals = 1u << 2,
+  kStopSemicolon = 1u << 3,
+  kStopBrace = 1u << 4,
+};
+
+class Parser {
+ public:
+  Parser(const TokenBuffer& tokens, bool structs_only, Arena& arena)
+      : t_(tokens), structs_only_(structs_only), arena_(arena) {}
+
+  void parse_item(ItemInput& item) {
+    Cursor c{0, t_.size()};
+    item.attributes = parse_attributes(c);
+    item.visibility = parse_visibility(c);
+    const BodyKind kind = parse_keyword(c);
+    item.keyword = c.pos++;
+    item.name = parse_name(c);
+    if (peek_punct(c, '<')) {
+      parse_generics(c, item.generics);
+    }
+    item.body.kind = kind;
+    switch (kind) {
+      case BodyKind::Struct:
+        parse_struct_body(c, item);
+        break;
+      case BodyKind::Enum:
+        parse_where(c, item.generics);
+        item.body.variants = parse_variants(expect_brace(c));
+        break;
+      case BodyKind::Union:
+        parse_where(c, item.generics);
+        item.body.fields = parse_named_fields(expect_brace(c));
+        break;
+    }
+    if (!c.at_end()) {
+      fail_here("unexpected token after the item", c);
+    }
+  }
+
+ private:
+  // ---- failures -------------------------------------------------------
+
+  [[noreturn]] void fail_here(TextView message, const Cursor& c) const {
+    const TokenRange range = c.at_end()
+                                 ? TokenRange{c.end, c.end}
+                                 : TokenRange{c.pos, t_.next_tree(c.pos)};
+    throw ParseFailure{MacroError(message, range)};
+  }
+
+  [[noreturn]] void fail_expected(TextView what, const Cursor& c) const {
+    Text message(c.at_end() ? "unexpected end of input, expected "
+                            : "expected ");
+    message += what;
+    fail_here(message, c);
+  }
+
+  // ---- peeking --------------------------------------------------------
+
+  bool peek_punct(const Cursor& c, char ch) const {
+    return !c.at_end() && t_.is_punct(c.pos, ch);
+  }
+  bool peek_ident(const Cursor& c, TextView word) const {
+    return !c.at_end() && t_.is_ident(c.pos, word);
+  }
+  bool peek_group(const Cursor& c, Delimiter d) const {
+    return !c.at_end() && t_.is_group(c.pos, d);
+  }
+
+  // ---- attributes -----------------------------------------------------
+
+  View<AttributeInput> parse_attributes(Cursor& c) const {
+    if (!peek_punct(c, '#')) {
+      return {};
+    }
+    Array<AttributeInput> attributes;
+    while (peek_punct(c, '#')) {
+      attributes.push_back(parse_attribute(c));
+    }
+    return arena_.keep(attributes);
+  }
+
+  AttributeInput parse_attribute(Cursor& c) const {
+    AttributeInput attribute;
+    const TokenIndex hash = c.pos++;
+    if (peek_punct(c, '!')) {
+      attribute.style = AttributeInput::Style::Inner;
+      ++c.pos;
+    }
+    if (!peek_group(c, Delimiter::Bracket)) {
+      fail_expected("`[`", c);
+    }
+    const TokenIndex bracket = c.pos;
+    c.pos = t_.next_tree(bracket);
+    attribute.tokens = {hash, c.pos};
+    read_meta(attribute, bracket);
+    return attribute;
+  }
+
+  // Fills the path and arguments from the brackets' content. Never fails:
+  // content that is not `path`, `path group` or `path = value` leaves the
+  // attribute with an empty path, still copied whole.
+  void read_meta(AttributeInput& attribute, TokenIndex bracket) const {
+    Cursor c{bracket + 1, t_.close_of(bracket)};
+    // A `$m:meta` fragment arrives wrapped in invisible groups.
+    while (!c.at_end() && t_.is_group(c.pos, Delimiter::None) &&
+           t_.next_tree(c.pos) == c.end) {
+      c = Cursor{c.pos + 1, t_.close_of(c.pos)};
+    }
+    if (t_.is_path_separator(c.pos, c.end)) {
+      attribute.leading_colons = true;
+      c.pos += 2;
+    }
+    if (c.at_end() || !t_.is_ident(c.pos)) {
+      return malformed_meta(attribute);
+    }
+    Array<Ident> path;
+    path.push_back({c.pos, t_.text(c.pos)});
+    ++c.pos;
+    while (t_.is_path_separator(c.pos, c.end) && c.pos + 2 < c.end &&
+           t_.is_ident(c.pos + 2)) {
+      path.push_back({c.pos + 2, t_.text(c.pos + 2)});
+      c.pos += 3;
+    }
+    attribute.path = arena_.keep(path);
+    if (c.at_end()) {
+      attribute.arguments = AttributeInput::Arguments::None;
+    } else if (t_.is_group(c.pos) && t_.delimiter(c.pos) != Delimiter::None &&
+               t_.next_tree(c.pos) == c.end) {
+      attribute.arguments = AttributeInput::Arguments::List;
+      attribute.list = c.pos;
+    } else if (t_.is_punct(c.pos, '=') && c.pos + 1 < c.end) {
+      attribute.arguments = AttributeInput::Arguments::Value;
+      attribute.value = {c.pos + 1, c.end};
+    } else {
+      malformed_meta(attribute);
+    }
+  }
+
+  static void malformed_meta(AttributeInput& attribute) {
+    attribute.leading_colons = false;
+    attribute.path = {};
+    attribute.arguments = AttributeInput::Arguments::None;
+  }
+
+  // ---- visibility, keyword, names -------------------------------------
+
+  // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, or an
+  // invisible group from `$v:vis`. Empty when none is written. Any other
+  // group after `pub` is left alone: in a tuple field it is the type.
+  TokenRange parse_visibility(Cursor& c) const {
+    const TokenIndex begin = c.pos;
+    if (peek_ident(c, "pub")) {
+      ++c.pos;
+      if (peek_group(c, Delimiter::Parenthesis) && is_restriction(c.pos)) {
+        c.pos = t_.next_tree(c.pos);
+      }
+    } else if (peek_group(c, Delimiter::None) && is_visibility_group(c.pos)) {
+      c.pos = t_.next_tree(c.pos);
+    }
+    return {begin, c.pos};
+  }
+
+  bool is_restriction(TokenIndex group) const {
+    const TokenRange inside = t_.inside(group);
+    if (inside.empty() || !t_.is_ident(inside.begin)) {
+      return false;
+    }
+    const TextView word = t_.text(inside.begin);
+    if (word == "in") {
+      return true;
+    }
+    return inside.end == inside.begin + 1 &&
+           (word == "crate" || word == "self" || word == "super");
+  }
+
+  // An invisible group stands for a visibility when it is empty (an empty
+  // `$v:vis`) or starts with `pub`.
+  bool is_visibility_group(TokenIndex group) const {
+    TokenIndex i = group;
+    while (t_.is_group(i, Delimiter::None)) {
+      if (t_.inside(i).empty()) {
+        return true;
+      }
+      ++i;
+    }
+    return t_.is_ident(i, "pub");
+  }
+
+  BodyKind parse_keyword(const Cursor& c) const {
+    const TextView expected =
+        structs_only_ ? "`struct`" : "`struct`, `enum` or `union`";
+    if (c.at_end() || !t_.is_ident(c.pos)) {
+      fail_expected(expected, c);
+    }
+    const TextView word = t_.text(c.pos);
+    BodyKind kind = BodyKind::Struct;
+    if (word == "struct") {
+      kind = BodyKind::Struct;
+    } else if (word == "enum") {
+      kind = BodyKind::Enum;
+    } else if (word == "union" && c.pos + 1 < c.end &&
+               (t_.is_ident(c.pos + 1) ||
+                t_.is_group(c.pos + 1, Delimiter::None))) {
+      // `union` is a keyword only where a name follows it.
+      kind = BodyKind::Union;
+    } else {
+      fail_expected(expected, c);
+    }
+    if (structs_only_ && kind != BodyKind::Struct) {
+      fail_expected(expected, c);
+    }
+    return kind;
+  }
+
+  // An identifier that can name an item, field, variant or parameter. An
+  // `$name:ident` fragment is normally passed bare, but one wrapped in an
+  // invisible group is taken from inside it.
+  Ident parse_name(Cursor& c) const {
+    if (peek_group(c, Delimiter::None)) {
+      const TokenRange inside = t_.inside(c.pos);
+      if (inside.end == inside.begin + 1 && t_.is_ident(inside.begin) &&
+          !is_strict_keyword(t_.text(inside.begin))) {
+        c.pos = t_.next_tree(c.pos);
+        return {inside.begin, t_.text(inside.begin)};
+      }
+    }
+    if (c.at_end() || !t_.is_ident(c.pos)) {
+      fail_expected("identifier", c);
+    }
+    const TextView text = t_.text(c.pos);
+    if (is_strict_keyword(text)) {
+      fail_here(Text("expected identifier, found keyword `") + text + "`", c);
+    }
+    return {c.pos++, text};
+  }
+
+  // ---- runs of trees ----------------------------------------------------
+
+  bool is_stop(TokenIndex i, unsigned stops) const {
+    if (t_.is_punct(i)) {
+      switch (t_.punct(i)) {
+        case ',':
+          return (stops & kStopComma) != 0;
+        case '>':
+          return (stops & kStopAngle) != 0;
+        case '=':
+          return (stops & kStopEquals) != 0;
+        case ';':
+          return (stops & kStopSemicolon) != 0;
+        default:
+          return false;
+      }
+    }
+    return (stops & kStopBrace) != 0 && t_.is_group(i, Delimiter::Brace);
+  }
+
+  // A type, a bound list or a where predicate: trees up to a stop at angle
+  // depth 0. Inside types every `<` and `>` is an angle bracket; comparisons
+  // and shifts only occur inside groups, which are skipped whole.
+  TokenRange scan(Cursor& c, unsigned stops) const {
+    const TokenIndex begin = c.pos;
+    std::uint32_t depth = 0;
+    while (!c.at_end()) {
+      const TokenIndex i = c.pos;
+      if (depth == 0 && is_stop(i, stops)) {
+        break;
+      }
+      if (t_.is_arrow(i, c.end)) {
+        c.pos += 2;
+        continue;
+      }
+      if (t_.is_punct(i, '<')) {
+        ++depth;
+      } else if (t_.is_punct(i, '>')) {
+        if (depth == 0) {
+          fail_here("unexpected `>`", c);
+        }
+        --depth;
+      }
+      c.pos = t_.next_tree(i);
+    }
+    if (depth != 0) {
+      fail_expected("`>`", c);
+    }
+    return {begin, c.pos};
+  }
+
+  // From a `<` that opens an angle list to the record after its `>`. Inside
+  // the list every `<` and `>` counts.
+  void skip_angles(Cursor& c) const {
+    std::uint32_t depth = 0;
+    do {
+      if (c.at_end()) {
+        fail_expected("`>`", c);
+      }
+      if (t_.is_arrow(c.pos, c.end)) {
+        c.pos += 2;
+        continue;
+      }
+      if (t_.is_punct(c.pos, '<')) {
+        ++depth;
+      } else if (t_.is_punct(c.pos, '>')) {
+        --depth;
+      }
+      c.pos = t_.next_tree(c.pos);
+    } while (depth != 0);
+  }
+
+  // The type after `as`, which rustc parses as a type without `+` bounds,
+  // so every `<` in it that follows a path segment opens generic arguments,
+  // even behind `&`, `*const`, `fn() ->` and the like. Leaves the cursor on
+  // the first tree that cannot continue the type.
+  void skip_cast_type(Cursor& c) const {
+    // Whether a type is still to come (after `&`, `*const`, `fn() ->`, ...)
+    // or a path segment has just ended and may go on with `::`, `<` or
+    // `Fn`-style arguments.
+    bool expecting_type = true;
+    while (!c.at_end()) {
+      const TokenIndex i = c.pos;
+      if (expecting_type) {
+        if (t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) {
+          c.pos += 2;  // the lifetime of a reference
+        } else if (t_.is_punct(i, '&') || t_.is_punct(i, '*') ||
+                   t_.is_punct(i, '?') || t_.is_literal(i)) {
+          // `&`, `*const`, `?Sized`, or the ABI string after `extern`.
+          ++c.pos;
+        } else if (t_.is_punct(i, '<')) {
+          skip_angles(c);  // a qualified path
+          expecting_type = false;
+        } else if (t_.is_path_separator(i, c.end)) {
+          c.pos += 2;
+        } else if (t_.is_punct(i, '!')) {
+          ++c.pos;
+          return;
+        } else if (t_.is_ident(i, "fn")) {
+          ++c.pos;
+          if (peek_group(c, Delimiter::Parenthesis)) {
+            c.pos = t_.next_tree(c.pos);
+          }
+          if (!t_.is_arrow(c.pos, c.end)) {
+            return;
+          }
+          c.pos += 2;
+        } else if (t_.is_ident(i, "for")) {
+          ++c.pos;
+          if (peek_punct(c, '<')) {
+            skip_angles(c);
+          }
+        } else if (t_.is_ident(i, "mut") || t_.is_ident(i, "const") ||
+                   t_.is_ident(i, "unsafe") || t_.is_ident(i, "extern") ||
+                   t_.is_ident(i, "dyn") || t_.is_ident(i, "impl")) {
+          ++c.pos;
+        } else if (t_.is_ident(i) || t_.is_group(i, Delimiter::None)) {
+          c.pos = t_.next_tree(i);
+          expecting_type = false;
+        } else if (t_.is_group(i)) {
+          c.pos = t_.next_tree(i);  // a tuple, array or slice type
+          return;
+        } else {
+          return;
+        }
+        continue;
+      }
+      if (t_.is_path_separator(i, c.end)) {
+        c.pos += 2;
+        expecting_type = true;
+      } else if (t_.is_punct(i, '<')) {
+        skip_angles(c);
+      } else if (t_.is_group(i, Delimiter::Parenthesis)) {
+        c.pos = t_.next_tree(i);
+        if (!t_.is_arrow(c.pos, c.end)) {
+          return;
+        }
+        c.pos += 2;
+        expecting_type = true;
+      } else {
+        return;
+      }
+    }
+  }
+
+  // A discriminant: trees up to a `,` at depth 0. In an expression a `<` is
+  // usually an operator; it opens an angle list only after `::` (a
+  // turbofish), in operand position (a qualified path such as
+  // `<T as Foo>::X`) or in the type after `as`. Unlike `>`, a `<` is read
+  // with its spacing: `<<` is a shift only when the first `<` is joint, and
+  // `a < <T>::X` compares with a qualified path, as rustc reads them.
+  TokenRange scan_expression(Cursor& c) const {
+    const TokenIndex begin = c.pos;
+    bool operand_position = true;
+    while (!c.at_end()) {
+      const TokenIndex i = c.pos;
+      if (t_.is_arrow(i, c.end)) {
+        c.pos += 2;
+        operand_position = true;
+        continue;
+      }
+      if (t_.is_punct(i, ',')) {
+        break;
+      }
+      if (t_.is_punct(i)) {
+        const char ch = t_.punct(i);
+        if (ch == '<') {
+          const bool after_path_separator =
+              i >= begin + 2 && t_.is_path_separator(i - 2, i);
+          if (after_path_separator || operand_position) {
+            skip_angles(c);
+            operand_position = false;
+            continue;
+          }
+          // A comparison or a shift; an operand follows.
+          ++c.pos;
+          if (t_.joint(i) && peek_punct(c, '<')) {
+            ++c.pos;
+          }
+          operand_position = true;
+          continue;
+        }
+        if (t_.is_path_separator(i, c.end)) {
+          c.pos += 2;
+          operand_position = false;
+          continue;
+        }
+        operand_position = ch != '?';
+        ++c.pos;
+        continue;
+      }
+      if (t_.is_ident(i)) {
+        const TextView word = t_.text(i);
+        ++c.pos;
+        if (word == "as") {
+          skip_cast_type(c);
+          operand_position = false;
+          continue;
+        }
+        // A keyword such as `match` or `else` is followed by an operand;
+        // a name or a value keyword is one.
+        operand_position = is_strict_keyword(word) && word != "self" &&
+                           word != "Self" && word != "super" &&
+                           word != "crate" && word != "true" &&
+                           word != "false" && word != "_";
+        continue;
+      }
+      operand_position = false;
+      c.pos = t_.next_tree(i);
+    }
+    return {begin, c.pos};
+  }
+
+  // ---- generics ---------------------------------------------------------
+
+  void parse_generics(Cursor& c, GenericsInput& generics) const {
+    generics.open = c.pos++;
+    while (true) {
+      if (peek_punct(c, '>')) {
+        generics.close = c.pos++;
+        return;
+      }
+      GenericParamInput param = parse_generic_param(c);
+      if (peek_punct(c, ',')) {
+        param.comma = c.pos++;
+        generics.params.push_back(param);
+        continue;
+      }
+      generics.params.push_back(param);
+      if (!peek_punct(c, '>')) {
+        fail_expected("`,` or `>`", c);
+      }
+    }
+  }
+
+  bool is_lifetime_group(const Cursor& c) const {
+    if (!peek_group(c, Delimiter::None)) {
+      return false;
+    }
+    const TokenRange inside = t_.inside(c.pos);
+    return inside.end == inside.begin + 2 && t_.is_punct(inside.begin, '\'') &&
+           t_.is_ident(inside.begin + 1);
+  }
+
+  GenericParamInput parse_generic_param(Cursor& c) const {
+    GenericParamInput param;
+    param.attributes = parse_attributes(c);
+    const bool lifetime_fragment = is_lifetime_group(c);
+    if (lifetime_fragment || peek_punct(c, '\'')) {
+      param.kind = GenericParamInput::Kind::Lifetime;
+      if (lifetime_fragment) {
+        // `$l:lifetime` arrives as an invisible group around `'l`.
+        param.name = {c.pos, t_.next_tree(c.pos)};
+        c.pos = param.name.end;
+      } else {
+        const TokenIndex quote = c.pos++;
+        if (c.at_end() || !t_.is_ident(c.pos)) {
+          fail_expected("lifetime name", c);
+        }
+        param.name = {quote, ++c.pos};
+      }
+      if (peek_punct(c, ':')) {
+        param.colon = c.pos++;
+        param.bounds = scan(c, kStopComma | kStopAngle);
+      }
+      return param;
+    }
+    if (peek_ident(c, "const")) {
+      param.kind = GenericParamInput::Kind::Const;
+      param.const_token = c.pos++;
+      const TokenIndex name_begin = c.pos;
+      parse_name(c);
+      param.name = {name_begin, c.pos};
+      if (!peek_punct(c, ':')) {
+        fail_expected("`:`", c);
+      }
+      param.colon = c.pos++;
+      param.bounds = scan(c, kStopComma | kStopAngle | kStopEquals);
+      if (param.bounds.empty()) {
+        fail_expected("type", c);
+      }
+      parse_param_default(c, param, "const value");
+      return param;
+    }
+    if (c.at_end() ||
+        !(t_.is_ident(c.pos) || t_.is_group(c.pos, Delimiter::None))) {
+      fail_expected("generic parameter", c);
+    }
+    param.kind = GenericParamInput::Kind::Type;
+    const TokenIndex name_begin = c.pos;
+    parse_name(c);
+    param.name = {name_begin, c.pos};
+    if (peek_punct(c, ':')) {
+      param.colon = c.pos++;
+      param.bounds = scan(c, kStopComma | kStopAngle | kStopEquals);
+      param.trailing_plus =
+          !param.bounds.empty() && t_.is_punct(param.bounds.end - 1, '+');
+    }
+    parse_param_default(c, param, "type");
+    return param;
+  }
+
+  void parse_param_default(Cursor& c, GenericParamInput& param,
+                           TextView what) const {
+    if (!peek_punct(c, '=')) {
+      return;
+    }
+    ++c.pos;
+    const TokenRange value = scan(c, kStopComma | kStopAngle);
+    if (value.empty()) {
+      fail_expected(what, c);
+    }
+    param.default_value = value;
+  }
+
+  // An optional `where` and its predicates, up to the body's brace group or
+  // the `;` at depth 0. A `where` with no predicate is kept as such.
+  void parse_where(Cursor& c, GenericsInput& generics) const {
+    if (!peek_ident(c, "where")) {
+      return;
+    }
+    WhereClause clause;
+    Array<TokenRange> predicates;
+    clause.where_token = c.pos++;
+    while (!c.at_end() && !t_.is_punct(c.pos, ';') &&
+           !t_.is_group(c.pos, Delimiter::Brace)) {
+      TokenRange predicate = scan(c, kStopComma | kStopSemicolon | kStopBrace);
+      if (predicate.empty()) {
+        fail_expected("where predicate", c);
+      }
+      if (peek_punct(c, ',')) {
+        predicate.end = ++c.pos;
+      }
+      predicates.push_back(predicate);
+    }
+    clause.predicates = arena_.keep(predicates);
+    clause.tokens = {clause.where_token, c.pos};
+    generics.where_clause = clause;
+  }
+
+  // ---- bodies -----------------------------------------------------------
+
+  void parse_struct_body(Cursor& c, ItemInput& item) const {
+    FieldSet& fields = item.body.fields;
+    if (peek_ident(c, "where")) {
+      parse_where(c, item.generics);
+      if (peek_group(c, Delimiter::Brace)) {
+        fields = parse_named_fields(c.pos);
+        c.pos = t_.next_tree(c.pos);
+      } else if (peek_punct(c, ';')) {
+        ++c.pos;
+      } else {
+        fail_expected("`{` or `;`", c);
+      }
+      return;
+    }
+    if (peek_group(c, Delimiter::Brace)) {
+      fields = parse_named_fields(c.pos);
+      c.pos = t_.next_tree(c.pos);
+    } else if (peek_group(c, Delimiter::Parenthesis)) {
+      fields = parse_unnamed_fields(c.pos);
+      c.pos = t_.next_tree(c.pos);
+      parse_where(c, item.generics);
+      if (!peek_punct(c, ';')) {
+        fail_expected("`;`", c);
+      }
+      ++c.pos;
+    } else if (peek_punct(c, ';')) {
+      ++c.pos;
+    } else {
+      fail_expected("`where`, `{`, `(` or `;`", c);
+    }
+  }
+
+  TokenIndex expect_brace(Cursor& c) const {
+    if (!peek_group(c, Delimiter::Brace)) {
+      fail_expected("`{`", c);
+    }
+    const TokenIndex group = c.pos;
+    c.pos = t_.next_tree(group);
+    return group;
+  }
+
+  // After an element of a comma-separated list: the end, or a comma.
+  void expect_comma_or_end(Cursor& c) const {
+    if (c.at_end()) {
+      return;
+    }
+    if (!t_.is_punct(c.pos, ',')) {
+      fail_expected("`,`", c);
+    }
+    ++c.pos;
+  }
+
+  TokenRange parse_field_type(Cursor& c) const {
+    const TokenRange type = scan(c, kStopComma);
+    if (type.empty()) {
+      fail_expected("type", c);
+    }
+    return type;
+  }
+
+  FieldSet parse_named_fields(TokenIndex group) const {
+    FieldSet set;
+    set.shape = FieldShape::Named;
+    set.group = group;
+    Array<FieldInput> fields;
+    Cursor c{group + 1, t_.close_of(group)};
+    while (!c.at_end()) {
+      FieldInput field;
+      field.attributes = parse_attributes(c);
+      field.visibility = parse_visibility(c);
+      field.name = parse_name(c);
+      if (!peek_punct(c, ':')) {
+        fail_expected("`:`", c);
+      }
+      ++c.pos;
+      field.type = parse_field_type(c);
+      fields.push_back(field);
+      expect_comma_or_end(c);
+    }
+    set.fields = arena_.keep(fields);
+    return set;
+  }
+
+  FieldSet parse_unnamed_fields(TokenIndex group) const {
+    FieldSet set;
+    set.shape = FieldShape::Unnamed;
+    set.group = group;
+    Array<FieldInput> fields;
+    Cursor c{group + 1, t_.close_of(group)};
+    while (!c.at_end()) {
+      FieldInput field;
+      field.attributes = parse_attributes(c);
+      field.visibility = parse_visibility(c);
+      field.type = parse_field_type(c);
+      fields.push_back(field);
+      expect_comma_or_end(c);
+    }
+    set.fields = arena_.keep(fields);
+    return set;
+  }
+
+  View<VariantInput> parse_variants(TokenIndex group) const {
+    Array<VariantInput> variants;
+    Cursor c{group + 1, t_.close_of(group)};
+    while (!c.at_end()) {
+      VariantInput variant;
+      variant.attributes = parse_attributes(c);
+      // The grammar admits a visibility here (the compiler rejects it
+      // later); it is read and dropped.
+      parse_visibility(c);
+      variant.name = parse_name(c);
+      if (peek_group(c, Delimiter::Brace)) {
+        variant.fields = parse_named_fields(c.pos);
+        c.pos = t_.next_tree(c.pos);
+      } else if (peek_group(c, Delimiter::Parenthesis)) {
+        variant.fields = parse_unnamed_fields(c.pos);
+        c.pos = t_.next_tree(c.pos);
+      }
+      if (peek_punct(c, '=')) {
+        ++c.pos;
+        const TokenRange expression = scan_expression(c);
+        if (expression.empty()) {
+          fail_expected("expression", c);
+        }
+        variant.discriminant = expression;
+      }
+      variants.push_back(variant);
+      expect_comma_or_end(c);
+    }
+    return arena_.keep(variants);
+  }
+
+  const TokenBuffer& t_;
+  bool structs_only_;
+  Arena& arena_;
+};
+
+Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
+  try {
+    ItemInput item;
+    Parser(tokens, structs_only, item.arena).parse_item(item);
+    return static_cast<ItemInput&&>(item);
+  } catch (ParseFailure& failure) {
+    return static_cast<MacroError&&>(failure.error);
+  }
+}
+
+// Types that start with one of these words are not paths.
+bool starts_non_path_type(TextView word) {
+  return word == "dyn" || word == "impl" || word == "fn" || word == "unsafe" ||
+         word == "extern" || word == "for" || word == "_";
+}
+
+}  // namespace
+
+Expected<ItemInput> parse_item(const TokenBuffer& tokens) {
+  return parse(tokens, false);
+}
+
+Expected<ItemInput> parse_struct(const TokenBuffer& tokens) {
+  return parse(tokens, true);
+}
+
+Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
+  // A type passed through a `macro_rules` fragment (`$t:ty`) arrives wrapped
+  // in invisible groups; the type as written is inside them.
+  while (type.begin < type.end &&
+         tokens.is_group(type.begin, Delimiter::None) &&
+         tokens.next_tree(type.begin) == type.end) {
+    type = tokens.inside(type.begin);
+  }
+  TokenIndex i = type.begin;
+  if (tokens.is_path_separator(i, type.end)) {
+    i += 2;
+  }
+  if (i >= type.end || !tokens.is_ident(i) ||
+      starts_non_path_type(tokens.text(i))) {
+    return {};
+  }
+  const Ident first{i, tokens.text(i)};
+  ++i;
+  // The rest must continue the path: `::` and a segment, generic arguments
+  // with or without a turbofish, or `Fn`-style arguments and return type.
+  while (i < type.end) {
+    if (tokens.is_path_separator(i, type.end)) {
+      i += 2;
+      if (i < type.end && tokens.is_ident(i)) {
+        ++i;
+      } else if (i >= type.end || !tokens.is_punct(i, '<')) {
+        return {};
+      }
+    } else if (tokens.is_punct(i, '<')) {
+      std::uint32_t depth = 0;
+      do {
+        if (tokens.is_arrow(i, type.end)) {
+          i += 2;
+          continue;
+        }
+        if (tokens.is_punct(i, '<')) {
+          ++depth;
+        } else if (tokens.is_punct(i, '>')) {
+          --depth;
+        }
+        i = tokens.next_tree(i);
+      } while (depth != 0 && i < type.end);
+      if (depth != 0) {
+        return {};
+      }
+    } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
+      i = tokens.next_tree(i);
+      if (tokens.is_arrow(i, type.end)) {
+        return first;
+      }
+    } else {
+      return {};
+    }
+  }
+  return first;
+}
+
+}  // namespace vantrelo::tokens
