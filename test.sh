@@ -1,16 +1,51 @@
 #!/usr/bin/env bash
-# Runs every check of the project: formatting, the C++ core's tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, clippy, and the Rust tests
-# (generated code compiled and run against the real packages, trybuild UI
-# tests of the exact messages), and the item parser over every struct, enum
-# and union in the crates cargo downloaded; then the build itself: the build
-# script under the environments users set, every build shape of the core
-# (CMake's file by file, the crate's two units, the one unit that cc builds
-# on non-Unix hosts), clang with libc++, the same library bytes for any -j,
-# and the package as the registry would get it. Installs what it needs when
-# it can. Everything it builds goes under target/.
+# ./test.sh [STEP...] runs the project's checks: with no STEP every one of
+# them, in the order below; otherwise the steps (or groups) named.
+#
+#   format        rustfmt and clang-format, as checks
+#   core          the C++ core's GoogleTest suites under AddressSanitizer and
+#                 UndefinedBehaviorSanitizer, each file compiled alone
+#   clippy        clippy on the workspace, warnings as errors
+#   rust          the Rust tests: generated code compiled and run against the
+#                 real serde, toml, bincode 2, clap 4 and log; trybuild cases
+#                 of the exact messages; doctests
+#   corpus        the item parser over every struct, enum and union in the
+#                 crates cargo downloaded
+#   build-script  build.rs alone, under the environments users set
+#   one-unit      the one-unit build of non-Unix hosts, through cc
+#   clang         the crate built by clang against libc++
+#   repro         the same library bytes for any -j
+#   package       the package as the registry would get it, and its tests
+#   fuzz          a short run of each fuzz target
+#
+# Groups: `quick` is format, core and rust (the inner loop); `builds` is
+# build-script, one-unit, clang, repro and package.
+#
+# Installs what it needs through apt-get when it runs as root. Everything it
+# builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+all_steps=(format core clippy rust corpus build-script one-unit clang repro package fuzz)
+steps=()
+for arg in "$@"; do
+  case $arg in
+    quick) steps+=(format core rust) ;;
+    builds) steps+=(build-script one-unit clang repro package) ;;
+    -h | --help)
+      sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+      exit 0
+      ;;
+    *)
+      if [[ " ${all_steps[*]} " != *" $arg "* ]]; then
+        echo "unknown step: $arg (steps: ${all_steps[*]}; groups: quick builds)" >&2
+        exit 2
+      fi
+      steps+=("$arg")
+      ;;
+  esac
+done
+[ ${#steps[@]} -gt 0 ] || steps=("${all_steps[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
 
@@ -34,49 +69,64 @@ if [ ${#need_apt[@]} -gt 0 ]; then
   fi
 fi
 command -v cargo >/dev/null || { echo "missing: cargo (install Rust with rustup)" >&2; exit 1; }
-clang_format=$(command -v clang-format-16)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-
-say "formatting"
-cargo fmt --all -- --check
-find common -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
-  xargs -0 "$clang_format" --dry-run -Werror
-
-say "C++ core tests (ASan + UBSan)"
-# Each file compiled alone here: a missing include shows.
-build=target/cmake
-cmake -S common/vantrelo-proc-macros -B "$build" "${generator[@]}" \
-  -DCMAKE_BUILD_TYPE=Debug -DVANTRELO_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-
-# Warnings are errors for the crate's own C++ build too.
-export CXXFLAGS="${CXXFLAGS:-} -Werror"
-
-say "clippy"
-cargo clippy --workspace --all-targets -- -D warnings
-
-say "Rust tests (the crate's build: the core in two units)"
-cargo test --workspace
-
-say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
-"$build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
-
 crate=common/vantrelo-proc-macros
+cmake_build=target/cmake
 
-say "the build script under users' environments and cargo's jobserver"
-"$crate/tests/build_script/check_build_script.sh" target/build-script-check
+# The CMake build of the core, its tests and tools, with the sanitizers.
+cmake_core() {
+  cmake -S "$crate" -B "$cmake_build" "${generator[@]}" \
+    -DCMAKE_BUILD_TYPE=Debug -DVANTRELO_SANITIZE=ON >/dev/null
+  cmake --build "$cmake_build" -j "$(nproc)" "$@"
+}
 
-say "the one-unit build of non-Unix hosts, through cc"
-# build.rs with its non-Unix path switched on, in a copy of the crate whose
-# src/ is the real one; cc drives the host's compiler on the single unit.
-one_unit=target/one-unit
-rm -rf "$one_unit" && mkdir -p "$one_unit"
-ln -s "$PWD/$crate/src" "$one_unit/src"
-sed -e 's/#\[cfg(unix)\]/#[cfg(any())]/; s/#\[cfg(not(unix))\]/#[cfg(all())]/; s/cfg!(unix)/false/' \
-  "$crate/build.rs" >"$one_unit/build.rs"
-cat >"$one_unit/Cargo.toml" <<'EOF'
+step_format() {
+  say "formatting"
+  cargo fmt --all -- --check
+  find common -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format-16 --dry-run -Werror
+}
+
+step_core() {
+  say "C++ core tests (ASan + UBSan)"
+  # Each file compiled alone here: a missing include shows.
+  cmake_core
+  ctest --test-dir "$cmake_build" --output-on-failure -j "$(nproc)"
+}
+
+step_clippy() {
+  say "clippy"
+  cargo clippy --workspace --all-targets -- -D warnings
+}
+
+step_rust() {
+  say "Rust tests (the crate's build: the core in two units)"
+  cargo test --workspace
+}
+
+step_corpus() {
+  say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
+  cargo fetch -q
+  cmake_core --target vantrelo-parse-corpus
+  "$cmake_build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
+}
+
+step_build-script() {
+  say "the build script under users' environments and cargo's jobserver"
+  "$crate/tests/build_script/check_build_script.sh" target/build-script-check
+}
+
+step_one-unit() {
+  say "the one-unit build of non-Unix hosts, through cc"
+  # build.rs with its non-Unix path switched on, in a copy of the crate whose
+  # src/ is the real one; cc drives the host's compiler on the single unit.
+  local one_unit=target/one-unit
+  rm -rf "$one_unit" && mkdir -p "$one_unit"
+  ln -s "$PWD/$crate/src" "$one_unit/src"
+  sed -e 's/#\[cfg(unix)\]/#[cfg(any())]/; s/#\[cfg(not(unix))\]/#[cfg(all())]/; s/cfg!(unix)/false/' \
+    "$crate/build.rs" >"$one_unit/build.rs"
+  cat >"$one_unit/Cargo.toml" <<'TOML'
 [package]
 name = "vantrelo-proc-macros"
 version = "0.0.0"
@@ -86,39 +136,57 @@ proc-macro = true
 [build-dependencies]
 cc = "1.2"
 [workspace]
-EOF
-# The doctests need the crate's registry dev-dependencies (not path ones).
-awk '/^\[dev-dependencies\]/ { on = 1; print; next } /^\[/ { on = 0 } on && !/path *=/' \
-  "$crate/Cargo.toml" >>"$one_unit/Cargo.toml"
-cp Cargo.lock "$one_unit/"
-cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
-units=("$one_unit"/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp)
-[ ${#units[@]} = 1 ] || { echo "expected one unit, found: ${units[*]}" >&2; exit 1; }
+TOML
+  # The doctests need the crate's registry dev-dependencies (not path ones).
+  awk '/^\[dev-dependencies\]/ { on = 1; print; next } /^\[/ { on = 0 } on && !/path *=/' \
+    "$crate/Cargo.toml" >>"$one_unit/Cargo.toml"
+  cp Cargo.lock "$one_unit/"
+  cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
+  local units=("$one_unit"/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp)
+  [ ${#units[@]} = 1 ] || { echo "expected one unit, found: ${units[*]}" >&2; exit 1; }
+}
 
-say "clang with libc++"
-CXX=clang++-16 CXXSTDLIB=c++ cargo test -q -p vantrelo-proc-macros --target-dir target/clang \
-  --test config_display --test enum_display
+step_clang() {
+  say "clang with libc++"
+  CXX=clang++-16 CXXSTDLIB=c++ cargo test -q -p vantrelo-proc-macros --target-dir target/clang \
+    --test config_display --test enum_display
+}
 
-say "the same library for any -j (the second through a quoted wrapper path)"
-wrapper_dir="$PWD/target/repro/a dir"
-mkdir -p "$wrapper_dir"
-printf '#!/bin/sh\nexec "$@"\n' >"$wrapper_dir/wrapper"
-chmod +x "$wrapper_dir/wrapper"
-rm -rf target/repro/j1 target/repro/j8
-cargo build -q -p vantrelo-proc-macros -j8 --target-dir target/repro/j8
-CXX="'$wrapper_dir/wrapper' g++" cargo build -q -p vantrelo-proc-macros -j1 --target-dir target/repro/j1
-cmp target/repro/j1/debug/libvantrelo_proc_macros.so target/repro/j8/debug/libvantrelo_proc_macros.so
-echo "identical: $(sha256sum target/repro/j1/debug/libvantrelo_proc_macros.so | cut -c1-16)"
+step_repro() {
+  say "the same library for any -j (the second through a quoted wrapper path)"
+  local wrapper_dir="$PWD/target/repro/a dir"
+  mkdir -p "$wrapper_dir"
+  printf '#!/bin/sh\nexec "$@"\n' >"$wrapper_dir/wrapper"
+  chmod +x "$wrapper_dir/wrapper"
+  rm -rf target/repro/j1 target/repro/j8
+  cargo build -q -p vantrelo-proc-macros -j8 --target-dir target/repro/j8
+  CXX="'$wrapper_dir/wrapper' g++" cargo build -q -p vantrelo-proc-macros -j1 --target-dir target/repro/j1
+  cmp target/repro/j1/debug/libvantrelo_proc_macros.so target/repro/j8/debug/libvantrelo_proc_macros.so
+  echo "identical: $(sha256sum target/repro/j1/debug/libvantrelo_proc_macros.so | cut -c1-16)"
+}
 
-say "the package, verified, and its tests from the unpacked tarball"
-cargo package -q -p vantrelo-proc-macros --allow-dirty
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
-tar -xzf target/package/vantrelo-proc-macros-0.1.0.crate -C "$unpacked"
-# Outside the workspace, sharing its target directory for the dependencies.
-cargo test -q --manifest-path "$unpacked/vantrelo-proc-macros-0.1.0/Cargo.toml" --target-dir target
+step_package() {
+  say "the package, verified, and its tests from the unpacked tarball"
+  cargo package -q -p vantrelo-proc-macros --allow-dirty
+  local unpacked
+  unpacked=$(mktemp -d)
+  tar -xzf target/package/vantrelo-proc-macros-0.1.0.crate -C "$unpacked"
+  # Outside the workspace, sharing its target directory for the dependencies.
+  cargo test -q --manifest-path "$unpacked/vantrelo-proc-macros-0.1.0/Cargo.toml" --target-dir target
+  rm -rf "$unpacked"
+}
 
-# A short coverage-guided run of each fuzz target; tests/fuzz/run.sh SECONDS
-# runs them for longer.
-say "fuzzing the core through vt_expand (libFuzzer, ASan + UBSan), 30 s per target"
-CXX=clang++-16 VANTRELO_FUZZ_BUILD="$PWD/target/fuzz" common/vantrelo-proc-macros/tests/fuzz/run.sh 30
+step_fuzz() {
+  # A short coverage-guided run of each fuzz target; tests/fuzz/run.sh
+  # SECONDS runs them for longer.
+  say "fuzzing the core through vt_expand (libFuzzer, ASan + UBSan), 30 s per target"
+  CXX=clang++-16 VANTRELO_FUZZ_BUILD="$PWD/target/fuzz" "$crate/tests/fuzz/run.sh" 30
+}
+
+# Warnings are errors for the crate's own C++ build too; the CMake build
+# sets its own.
+export CXXFLAGS="${CXXFLAGS:-} -Werror"
+for step in "${steps[@]}"; do
+  "step_$step"
+done
+say "passed: ${steps[*]}"
