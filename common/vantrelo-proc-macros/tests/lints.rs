@@ -60,7 +60,7 @@ pub enum Number {
     #[deprecated]
     Large(u32),
     /// A deprecated field in a current variant.
-    Wide(#[deprecated] u64),
+    Wide(#[deprecated] u32),
 }
 
 impl Number {
