@@ -15,7 +15,10 @@
 #   one-unit      the one-unit build of non-Unix hosts, through cc
 #   clang         the crate built by clang against libc++
 #   repro         the same library bytes for any -j
-#   package       the package as the registry would get it, and its tests
+#   package       the packages as the registry would get them, and the
+#                 macros' tests from theirs
+#   msrv          the crates and a user's crate built with the oldest Rust
+#                 they declare (rust-version), installed through rustup
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
@@ -26,7 +29,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core clippy rust corpus build-script one-unit clang repro package fuzz)
+all_steps=(format core clippy rust corpus build-script one-unit clang repro package msrv fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
@@ -166,14 +169,58 @@ step_repro() {
 }
 
 step_package() {
-  say "the package, verified, and its tests from the unpacked tarball"
-  cargo package -q -p vantrelo-proc-macros --allow-dirty
+  say "the packages, verified and without warnings, and the macros' tests from the unpacked tarball"
+  # Both at once, so that vantrelo-common's dependency resolves to the other
+  # package before it is on the registry. Any warning (a test target left
+  # out of the package, missing metadata) fails the step.
+  local log=target/package.log
+  mkdir -p target
+  if ! cargo package -p vantrelo-proc-macros -p vantrelo-common --allow-dirty 2>"$log"; then
+    cat "$log" >&2
+    exit 1
+  fi
+  if grep '^warning' "$log" >&2; then
+    exit 1
+  fi
   local unpacked
   unpacked=$(mktemp -d)
   tar -xzf target/package/vantrelo-proc-macros-0.1.0.crate -C "$unpacked"
   # Outside the workspace, sharing its target directory for the dependencies.
   cargo test -q --manifest-path "$unpacked/vantrelo-proc-macros-0.1.0/Cargo.toml" --target-dir target
   rm -rf "$unpacked"
+}
+
+step_msrv() {
+  local msrv
+  msrv=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
+  say "Rust $msrv, the oldest the crates declare, on a crate that uses the macros"
+  if ! rustup run "$msrv" rustc --version >/dev/null 2>&1 &&
+    ! rustup toolchain install "$msrv" --profile minimal; then
+    echo "skipped: Rust $msrv cannot be installed here" >&2
+    return 0
+  fi
+  local user=target/msrv/user
+  mkdir -p "$user"
+  cat >"$user/Cargo.toml" <<TOML
+[package]
+name = "msrv-user"
+version = "0.0.0"
+edition = "2021"
+rust-version = "$msrv"
+[lib]
+path = "$PWD/$crate/tests/msrv/lib.rs"
+[dependencies]
+vantrelo-proc-macros = { path = "$PWD/$crate" }
+vantrelo-common = { path = "$PWD/common/vantrelo-common" }
+clap = { version = "4", features = ["derive"] }
+log = "0.4"
+serde = { version = "1", features = ["derive"] }
+toml = "0.8"
+[workspace]
+TOML
+  # The newest dependencies that still support that Rust.
+  CARGO_RESOLVER_INCOMPATIBLE_RUST_VERSIONS=fallback cargo generate-lockfile -q --manifest-path "$user/Cargo.toml"
+  cargo "+$msrv" test -q --manifest-path "$user/Cargo.toml" --target-dir target/msrv
 }
 
 step_fuzz() {

@@ -20,3 +20,8 @@
 //! ```
 
 pub mod frontend;
+
+// The README's example, compiled and run with the doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeExamples;

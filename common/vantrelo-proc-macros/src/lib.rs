@@ -14,6 +14,11 @@
 
 mod bridge;
 
+// The README's examples, compiled and run with the doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeExamples;
+
 use proc_macro::TokenStream;
 
 /// Derives an inherent `to_str(&self) -> &'static str` and
@@ -231,10 +236,10 @@ pub fn fake_encode(input: TokenStream) -> TokenStream {
 /// feature is not needed), and the type must have a `default()` returning
 /// `Self`, normally through [`Default`]. The item may be a struct, enum or
 /// union. Its generic parameters and where clause are carried into both
-/// impls, which add the type parameter `Context` (and `'de` for
+/// impls, which add a context type parameter (and a lifetime for
 /// `BorrowDecode`) but no bound: any bound `default()` needs must be written
-/// on the item. An item that declares its own `Context` or `'de` gets impls
-/// that do not compile.
+/// on the item. The parameters the impls add have names no user writes, so
+/// the item's own may be called anything (`E`, `D`, `Context`, `'de`).
 ///
 /// ```
 /// use vantrelo_proc_macros::{FakeDecode, FakeEncode};
@@ -374,9 +379,11 @@ pub fn partial_clone(input: TokenStream) -> TokenStream {
 /// ```
 ///
 /// The macro is not exported: like any `macro_rules!` macro it is visible
-/// after the derive, in the same module and in modules declared after it.
-/// Its name is fixed, so two enums deriving it must not share a scope: a
-/// call would be ambiguous. Fails on a struct or union ("S is not an enum"),
+/// after the derive, in the rest of the module and in the child modules
+/// declared after it. Its arms name the enum as written (`Number::Small`),
+/// so in a child module the enum's name must be in scope there
+/// (`use super::Number;`). Its name is fixed, so two enums deriving it must
+/// not share a scope: a call would be ambiguous. Fails on a struct or union ("S is not an enum"),
 /// on a unit or braced variant ("E::A should have unnamed fields") and on a
 /// tuple variant of another number of fields ("assertion `left == right`
 /// failed: E::A has 2 unnamed fields, expected 1", then the two values on
@@ -390,6 +397,16 @@ pub fn match_each_variant_macro(input: TokenStream) -> TokenStream {
 /// to deserialize takes the value the struct's [`Default`] gives it instead
 /// of failing the whole struct, and the error is logged at error level with
 /// `log::error!` as `error deserializing field 'name': {err}`.
+///
+/// **Write `#[deserialize_default_on_error]` above
+/// `#[derive(serde::Deserialize)]`**, as in the example below. Attributes
+/// expand in the order written: below the derive, this attribute gets the
+/// struct after serde's derive has read it unchanged, with the derive gone
+/// from its input. When no derive follows it, it fails with
+/// "#[deserialize_default_on_error] must be written above
+/// #[derive(serde::Deserialize)]: no derive follows it, so serde's derive
+/// never sees the rewritten fields"; when another derive follows it (say
+/// `#[derive(Debug)]`) it cannot tell, and the fields never fall back.
 ///
 /// Requires of the using crate:
 ///
@@ -428,7 +445,9 @@ pub fn match_each_variant_macro(input: TokenStream) -> TokenStream {
 /// `__deserialize_Config_port_default_on_error` (for a raw name such as
 /// `r#type`, the bare word `type`), and the field gets
 /// `#[serde(deserialize_with = "...")]` after its own attributes; a field
-/// under `#[cfg(...)]` puts the same `cfg` on its function. The struct keeps
+/// under `#[cfg(...)]` puts the same `cfg` on its function, and one under
+/// `#[cfg_attr(predicate, cfg(...), ...)]` the same `cfg_attr` holding only
+/// its `cfg`s. The struct keeps
 /// its attributes, visibilities and doc comments.
 ///
 /// A field falls back whole: one bad element of a `Vec` replaces the whole

@@ -254,6 +254,66 @@ fn cfg_fields_and_raw_names_get_their_fallbacks() {
     );
 }
 
+// Each function for a field that is not compiled would name a field that
+// does not exist. The serde option inside a cfg_attr stays on the field: on
+// a function it would not compile.
+#[deserialize_default_on_error]
+#[derive(Debug, Default, PartialEq, serde::Deserialize)]
+struct WithCfgAttr {
+    #[cfg_attr(all(), cfg(any()))]
+    gone: u32,
+    #[cfg_attr(all(), cfg_attr(all(), doc = "gone too", cfg(any())))]
+    nested_gone: u32,
+    #[cfg_attr(any(), cfg(any()))]
+    kept: u32,
+    #[cfg_attr(test, cfg(test), serde(rename = "renamed-value"))]
+    renamed: u32,
+    #[cfg_attr(all(), doc = "documented")]
+    documented: u32,
+}
+
+#[test]
+fn cfg_attr_fields_get_the_cfg_it_carries() {
+    let (value, lines) = read::<WithCfgAttr>("kept = 1\nrenamed-value = \"x\"\ndocumented = 3\n");
+    assert_eq!(
+        value,
+        WithCfgAttr {
+            kept: 1,
+            renamed: 0,
+            documented: 3
+        }
+    );
+    assert_eq!(lines, [expected_line::<u32>("renamed", "\"x\"")]);
+}
+
+/// A struct named like the functions' type parameter, and a field of its
+/// type: the functions name both in the parameter's scope.
+#[deserialize_default_on_error]
+#[derive(Debug, Default, PartialEq, serde::Deserialize)]
+struct D {
+    level: u8,
+}
+
+#[deserialize_default_on_error]
+#[derive(Debug, Default, PartialEq, serde::Deserialize)]
+struct HoldsD {
+    d: D,
+    de: u8,
+}
+
+#[test]
+fn the_functions_parameters_do_not_clash_with_the_users_names() {
+    let (value, lines) = read::<HoldsD>("de = 1\n[d]\nlevel = -1\n");
+    assert_eq!(
+        value,
+        HoldsD {
+            d: D { level: 0 },
+            de: 1
+        }
+    );
+    assert_eq!(lines, [expected_line::<u8>("level", "-1")]);
+}
+
 #[deserialize_default_on_error(x, y = 1)]
 #[derive(Debug, PartialEq, Eq, serde::Deserialize)]
 #[serde(default)]

@@ -170,3 +170,40 @@ fn any_decode_context_is_accepted() {
             .unwrap();
     assert_eq!(value, Cache::default());
 }
+
+/// Parameters named like the ones the impls introduce for their methods and
+/// traits: `E` beside `encode`'s, `D` beside the decoders', `Context` and
+/// `'de` beside the traits'.
+#[derive(FakeEncode, FakeDecode)]
+struct Clashes<'de, E, D, Context> {
+    borrowed: PhantomData<(&'de E, D, Context)>,
+}
+
+impl<E, D, Context> Default for Clashes<'_, E, D, Context> {
+    fn default() -> Self {
+        Clashes {
+            borrowed: PhantomData,
+        }
+    }
+}
+
+/// Types named like them: the headers name the item itself.
+#[derive(Debug, Default, PartialEq, FakeEncode, FakeDecode)]
+struct Context;
+
+#[derive(Debug, Default, PartialEq, FakeEncode, FakeDecode)]
+struct D;
+
+#[derive(Debug, Default, PartialEq, FakeEncode, FakeDecode)]
+struct E;
+
+#[test]
+fn the_items_parameter_and_type_names_do_not_clash() {
+    type Value<'a> = Clashes<'a, u8, u16, u32>;
+    assert!(encode(&Value::default()).is_empty());
+    let _: Value = decode(&[]);
+    let _: Value = borrow_decode(&[]);
+    assert!(encode(&(Context, D, E)).is_empty());
+    assert_eq!(decode::<(Context, D, E)>(&[]), (Context, D, E));
+    assert_eq!(borrow_decode::<(Context, D, E)>(&[]), (Context, D, E));
+}

@@ -5,9 +5,15 @@
 // The road: parse (any struct, enum or union is accepted; only the name and
 // the generics are read) -> render the generics -> the impls. The decode
 // headers take their parameter lists from copies of the generics with
-// `Context`, and then `'de`, inserted at the front; the rendering puts
-// lifetimes first, so `'de` and the item's lifetimes lead. No bound is added:
-// whatever `Self::default()` needs comes from the item's own bounds.
+// `__Context`, and then `'__de`, inserted at the front; the rendering puts
+// lifetimes first, so `'__de` and the item's lifetimes lead. No bound is
+// added: whatever `Self::default()` needs comes from the item's own bounds.
+//
+// Every parameter the impls introduce (`__E`, `__D`, `__Context`, `'__de`)
+// has a name no user writes, as serde's and bincode's own derives do: the
+// item's parameters, which may well be `E`, `D`, `Context` or `'de`, share
+// their scope. Each impl names the item with its own span, so it carries
+// `#[allow(deprecated)]`: a deprecated item would warn at the user's line.
 #include "generators/generators.h"
 #include "item/generics.h"
 #include "item/item.h"
@@ -26,8 +32,9 @@ TokenStream fake_encode(const TokenBuffer& input) {
   const tokens::ItemInput item =
       tokens::expect_item(input, "Unable to parse input");
   static const Template kOutput(R"(
+      #[allow(deprecated)]
       impl #impl_generics ::bincode::Encode for #Name #type_generics #where_clause {
-          fn encode<E: ::bincode::enc::Encoder>(&self, _encoder: &mut E)
+          fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E)
               -> ::std::result::Result<(), ::bincode::error::EncodeError> {
               ::std::result::Result::Ok(())
           }
@@ -47,24 +54,26 @@ TokenStream fake_decode(const TokenBuffer& input) {
   const TokenStream where_clause = tokens::where_clause(input, item.generics);
 
   GenericsInput decode_generics = item.generics;
-  tokens::insert_front(decode_generics, "Context");
+  tokens::insert_front(decode_generics, "__Context");
   GenericsInput borrow_decode_generics = decode_generics;
-  tokens::insert_front(borrow_decode_generics, "'de");
+  tokens::insert_front(borrow_decode_generics, "'__de");
 
-  // `Context = Context>>`: the template lexer makes `>>` one joint pair,
+  // `Context = __Context>>`: the template lexer makes `>>` one joint pair,
   // closing both the trait's arguments and the method's parameters.
   static const Template kOutput(R"(
-      impl #decode_impl_generics ::bincode::Decode<Context>
+      #[allow(deprecated)]
+      impl #decode_impl_generics ::bincode::Decode<__Context>
           for #Name #type_generics #where_clause {
-          fn decode<D: ::bincode::de::Decoder<Context = Context>>(_decoder: &mut D)
+          fn decode<__D: ::bincode::de::Decoder<Context = __Context>>(_decoder: &mut __D)
               -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
               ::std::result::Result::Ok(Self::default())
           }
       }
-      impl #borrow_decode_impl_generics ::bincode::BorrowDecode<'de, Context>
+      #[allow(deprecated)]
+      impl #borrow_decode_impl_generics ::bincode::BorrowDecode<'__de, __Context>
           for #Name #type_generics #where_clause {
-          fn borrow_decode<D: ::bincode::de::BorrowDecoder<'de, Context = Context>>(
-              _decoder: &mut D)
+          fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = __Context>>(
+              _decoder: &mut __D)
               -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
               ::std::result::Result::Ok(Self::default())
           }

@@ -4,6 +4,15 @@
 // item), then fill its arm template once per variant and wrap the arms in
 // its output template. A derive states its checks as an EnumChecks table
 // and its output as templates; the road itself is written once, below.
+//
+// The output must compile wherever the enum does, under `-D warnings` and
+// `deny(missing_docs)`: the public items made here carry a `#[doc]`, and
+// each impl carries `#[allow(deprecated)]`, since it names the enum and its
+// variants with their own spans and a deprecated one would otherwise warn at
+// the user's line. `match_each_variant!` expands in the user's code, beyond
+// the reach of any attribute on an item made here, so there only the arms
+// that name something deprecated carry the allow: the user's own expression
+// in the other arms keeps its warnings.
 #include "generators/enums.h"
 
 #include <cstddef>
@@ -141,6 +150,23 @@ TokenStream variant_arms(const ItemInput& item, const Template& arm,
   return arms;
 }
 
+// Whether an arm for `variant` names something deprecated: the enum, the
+// variant or its field (a deprecated variant deprecates its field too).
+bool names_deprecated(const ItemInput& item, const VariantInput& variant) {
+  const auto deprecated = [](tokens::View<tokens::AttributeInput> attributes) {
+    return tokens::find_attribute(attributes, "deprecated") != nullptr;
+  };
+  if (deprecated(item.attributes) || deprecated(variant.attributes)) {
+    return true;
+  }
+  for (const tokens::FieldInput& field : variant.fields.fields) {
+    if (deprecated(field.attributes)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // `to_str` and Display, printing each variant's name as written.
@@ -158,7 +184,12 @@ TokenStream enum_display(const TokenBuffer& input) {
   const ItemInput item = expect_enum(input, kChecks);
   static const Template kArm("Self::#Variant => #text,");
   static const Template kOutput(R"(
-      impl #Enum { pub fn to_str(&self) -> &'static str { match self { #arms } } }
+      #[allow(deprecated)]
+      impl #Enum {
+          #[doc = "The variant's name, exactly as written."]
+          pub fn to_str(&self) -> &'static str { match self { #arms } }
+      }
+      #[allow(deprecated)]
       impl ::std::fmt::Display for #Enum {
           fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
               ::std::write!(f, "{}", self.to_str())
@@ -185,6 +216,7 @@ TokenStream enum_from_str(const TokenBuffer& input) {
   static const Template kArm(
       "#text => ::std::result::Result::Ok(Self::#Variant),");
   static const Template kOutput(R"(
+      #[allow(deprecated)]
       impl ::std::str::FromStr for #Enum {
           type Err = ::std::string::String;
           fn from_str(s: &str) -> ::std::result::Result<Self, Self::Err> {
@@ -215,8 +247,12 @@ TokenStream enum_all(const TokenBuffer& input) {
   };
   const ItemInput item = expect_enum(input, kChecks);
   static const Template kElement("Self::#Variant,");
-  static const Template kOutput(
-      "impl #Enum { pub const ALL: [Self; #count] = [#elements]; }");
+  static const Template kOutput(R"(
+      #[allow(deprecated)]
+      impl #Enum {
+          #[doc = "Every variant, once each, in declaration order."]
+          pub const ALL: [Self; #count] = [#elements];
+      })");
   return kOutput.expand(
       {{"Enum", copied(item.name.index)},
        {"count", tokens::integer_literal(item.body.variants.size(),
@@ -265,6 +301,7 @@ TokenStream custom_value_enum(const TokenBuffer& input) {
     }
   }
   static const Template kOutput(R"(
+      #[allow(deprecated)]
       impl ::clap::ValueEnum for #Enum {
           fn value_variants<'a>() -> &'a [Self] {
               const ALL: &[#Enum] = &[#listed];
@@ -293,9 +330,24 @@ TokenStream match_each_variant_macro(const TokenBuffer& input) {
       .wrong_count = "{}::{} has {} unnamed fields, expected 1",
   };
   const ItemInput item = expect_enum(input, kChecks);
-  static const Template kPlain("#Enum::#Variant($field) => $match_arm,");
+  static const Template kPlain("#allow #Enum::#Variant($field) => $match_arm,");
   static const Template kWrapping(
-      "#Enum::#Variant($field) => #Enum::#Variant($match_arm),");
+      "#allow #Enum::#Variant($field) => #Enum::#Variant($match_arm),");
+  static const Template kAllow("#[allow(deprecated)]");
+  const TokenStream enum_name = copied(item.name.index);
+  TokenStream plain;
+  TokenStream wrapping;
+  for (const VariantInput& variant : item.body.variants) {
+    const TokenStream allow =
+        names_deprecated(item, variant) ? kAllow.expand() : TokenStream();
+    const TokenStream variant_name = copied(variant.name.index);
+    kPlain.expand_into(
+        plain,
+        {{"allow", allow}, {"Enum", enum_name}, {"Variant", variant_name}});
+    kWrapping.expand_into(
+        wrapping,
+        {{"allow", allow}, {"Enum", enum_name}, {"Variant", variant_name}});
+  }
   // A call whose arm starts with `:` cannot match the first rule, since no
   // expression begins with `:`, and so reaches the second.
   static const Template kOutput(R"(
@@ -307,8 +359,7 @@ TokenStream match_each_variant_macro(const TokenBuffer& input) {
               match $value { #wrapping }
           };
       })");
-  return kOutput.expand({{"plain", variant_arms(item, kPlain)},
-                         {"wrapping", variant_arms(item, kWrapping)}});
+  return kOutput.expand({{"plain", plain}, {"wrapping", wrapping}});
 }
 
 }  // namespace vantrelo::enums

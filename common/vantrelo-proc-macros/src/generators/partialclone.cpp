@@ -205,7 +205,10 @@ TokenStream partial_clone(const TokenBuffer& input) {
   tokens::GenericsInput generics = item.generics;
   static const Template kBound("::vantrelo_common::frontend::PartialClone");
   tokens::append_bound(generics, kBound.expand());
+  // The impl names the user's type and fields with their own spans: a
+  // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(
+      #[allow(deprecated)]
       impl #impl_generics ::vantrelo_common::frontend::PartialClone
           for #Name #type_generics #where_clause {
           fn partial_clone(&self) -> Self { #body }

@@ -5,10 +5,21 @@
 // The road: parse as a struct definition (any failure is the one fixed
 // message) -> no generic parameters -> for each field, which must be named:
 // a private fallback function, and the field again with a `deserialize_with`
-// attribute naming it -> the functions, then the struct with a brace body.
+// attribute naming it -> a derive follows the attribute -> the functions,
+// then the struct with a brace body. A function gets its field's `cfg`s,
+// also those a `cfg_attr` carries, so that it is compiled exactly when the
+// field is.
 // The output replaces the item, so everything kept of the struct is copied
 // from the input and keeps its span; the where clause and the form of the
 // body are not kept.
+//
+// A function names the struct and its field with their own spans, so it
+// carries `#[allow(deprecated)]`: a deprecated struct or field would
+// otherwise warn at the user's line. Its parameters `'__de` and `__D` have
+// names no user writes, since the field's type is written in their scope.
+#include <cstdint>
+
+#include "base/array.h"
 #include "base/text_view.h"
 #include "generators/generators.h"
 #include "item/item.h"
@@ -44,6 +55,124 @@ tokens::Text serialization_function_name(tokens::TextView struct_name,
   return name;
 }
 
+// One step of writing the gating part of a cfg_attr: a copied input range,
+// a parenthesis of a nested cfg_attr, or a comma made here.
+struct SerializationCfgPiece {
+  enum class Kind : std::uint8_t { Copy, Open, Close, Comma };
+  Kind kind = Kind::Copy;
+  tokens::TokenRange range;  // Copy
+};
+
+// A cfg_attr being read: its entries left, and where its pieces start, so
+// that one gating nothing is taken back whole.
+struct SerializationCfgFrame {
+  tokens::TokenIndex next = 0;
+  tokens::TokenIndex end = 0;
+  std::uint32_t mark = 0;
+  bool kept = false;
+};
+
+// Whether the entry [begin, end) of a cfg_attr's list is `word(...)`.
+bool serialization_is_entry(const TokenBuffer& input, tokens::TokenIndex begin,
+                            tokens::TokenIndex end, tokens::TextView word) {
+  return input.is_ident(begin, word) && begin + 1 < end &&
+         input.is_group(begin + 1, tokens::Delimiter::Parenthesis) &&
+         input.next_tree(begin + 1) == end;
+}
+
+// Opens the cfg_attr named at `name`, whose list is the group at `list`:
+// `cfg_attr(` and its predicate, then its entries to read. A list without a
+// predicate and a comma is left out; rustc rejects it on the field.
+void serialization_enter_cfg_attr(
+    const TokenBuffer& input, tokens::TokenIndex name, tokens::TokenIndex list,
+    tokens::Array<SerializationCfgPiece>& pieces,
+    tokens::Array<SerializationCfgFrame>& frames) {
+  using Kind = SerializationCfgPiece::Kind;
+  const tokens::TokenRange inside = input.inside(list);
+  tokens::TokenIndex comma = inside.begin;
+  while (comma < inside.end && !input.is_punct(comma, ',')) {
+    comma = input.next_tree(comma);
+  }
+  if (comma == inside.end) {
+    return;
+  }
+  const auto mark = static_cast<std::uint32_t>(pieces.size());
+  pieces.push_back({Kind::Copy, {name, name + 1}});
+  pieces.push_back({Kind::Open, {}});
+  pieces.push_back({Kind::Copy, {inside.begin, comma}});
+  pieces.push_back({Kind::Comma, {}});
+  frames.push_back({comma + 1, inside.end, mark, false});
+}
+
+// The part of a field's `#[cfg_attr(predicate, ...)]` that gates it: the
+// same cfg_attr holding only its `cfg` attributes, and the nested cfg_attrs
+// that hold one, around them; nothing when it holds none. Its other
+// attributes (a serde option, a doc) are not the function's. The nesting is
+// walked with a stack of its own, not by recursion.
+void serialization_gating_cfg_attr(TokenStream& out, const TokenBuffer& input,
+                                   const tokens::AttributeInput& attribute) {
+  using Kind = SerializationCfgPiece::Kind;
+  tokens::Array<SerializationCfgPiece> pieces;
+  tokens::Array<SerializationCfgFrame> frames;
+  serialization_enter_cfg_attr(input, attribute.path.front().index,
+                               attribute.list, pieces, frames);
+  while (!frames.empty()) {
+    SerializationCfgFrame& frame = frames.back();
+    if (frame.next >= frame.end) {
+      const SerializationCfgFrame done = frame;
+      frames.pop_back();
+      if (!done.kept) {
+        while (pieces.size() > done.mark) {
+          pieces.pop_back();
+        }
+        continue;
+      }
+      pieces.push_back({Kind::Close, {}});
+      if (!frames.empty()) {
+        frames.back().kept = true;
+        pieces.push_back({Kind::Comma, {}});
+      }
+      continue;
+    }
+    const tokens::TokenIndex begin = frame.next;
+    tokens::TokenIndex end = begin;
+    while (end < frame.end && !input.is_punct(end, ',')) {
+      end = input.next_tree(end);
+    }
+    frame.next = end < frame.end ? end + 1 : end;
+    if (serialization_is_entry(input, begin, end, "cfg")) {
+      frame.kept = true;
+      pieces.push_back({Kind::Copy, {begin, end}});
+      pieces.push_back({Kind::Comma, {}});
+    } else if (serialization_is_entry(input, begin, end, "cfg_attr")) {
+      // `frame` is not used after this: the push may move it.
+      serialization_enter_cfg_attr(input, begin, begin + 1, pieces, frames);
+    }
+  }
+  if (pieces.empty()) {
+    return;
+  }
+  TokenStream inner;
+  for (const SerializationCfgPiece& piece : pieces) {
+    switch (piece.kind) {
+      case Kind::Copy:
+        inner.copy(input, piece.range);
+        break;
+      case Kind::Open:
+        inner.open(tokens::Delimiter::Parenthesis);
+        break;
+      case Kind::Close:
+        inner.close(tokens::Delimiter::Parenthesis);
+        break;
+      case Kind::Comma:
+        inner.punct(',', false);
+        break;
+    }
+  }
+  out.punct('#', false);
+  out.group(tokens::Delimiter::Bracket, inner);
+}
+
 }  // namespace
 
 TokenStream deserialize_default_on_error(const TokenBuffer& input) {
@@ -74,15 +203,20 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     for (const tokens::AttributeInput& attribute : field.attributes) {
       if (attribute.is("cfg")) {
         tokens::copy_attribute(cfg_attributes, input, attribute);
+      } else if (attribute.is("cfg_attr") &&
+                 attribute.arguments ==
+                     tokens::AttributeInput::Arguments::List) {
+        serialization_gating_cfg_attr(cfg_attributes, input, attribute);
       }
     }
     static const Template kFunction(R"(
         #cfg_attributes
-        fn #function<'de, D>(deserializer: D) -> ::std::result::Result<#Type, D::Error>
+        #[allow(deprecated)]
+        fn #function<'__de, __D>(deserializer: __D) -> ::std::result::Result<#Type, __D::Error>
         where
-            D: ::serde::Deserializer<'de>,
+            __D: ::serde::Deserializer<'__de>,
         {
-            let value = <#Type as ::serde::Deserialize<'de>>::deserialize(deserializer)
+            let value = <#Type as ::serde::Deserialize<'__de>>::deserialize(deserializer)
                 .unwrap_or_else(|err| {
                     ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(#field));
                     <#Name as ::std::default::Default>::default().#field
@@ -111,9 +245,23 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
                                 {"Type", type}});
   }
 
+  // Attributes expand in the order written. Below serde's derive, this one
+  // would get the struct after the derive had read it, and the `derive`
+  // attribute would be gone from its input, with no other trace of it. With
+  // no derive after it (nor a cfg_attr that may hold one), nothing reads the
+  // fallbacks: the order is wrong, or serde's derive is missing.
+  bool derive_follows = false;
   TokenStream struct_attributes;
   for (const tokens::AttributeInput& attribute : item.attributes) {
+    derive_follows =
+        derive_follows || attribute.is("derive") || attribute.is("cfg_attr");
     tokens::copy_attribute(struct_attributes, input, attribute);
+  }
+  if (!derive_follows) {
+    fail(
+        "#[deserialize_default_on_error] must be written above "
+        "#[derive(serde::Deserialize)]: no derive follows it, so serde's "
+        "derive never sees the rewritten fields");
   }
   static const Template kOutput(R"(
       #functions

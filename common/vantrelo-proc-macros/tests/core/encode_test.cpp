@@ -16,12 +16,13 @@ using testing::expand;
 // headers: `head` is what stands between `impl` and the trait, `type` what
 // stands after `for`.
 std::string encode_impl(std::string_view head, std::string_view type) {
-  std::string text = "impl ";
+  std::string text = "#[allow(deprecated)] impl ";
   text += head;
   text += " ::bincode::Encode for ";
   text += type;
   text +=
-      " { fn encode<E: ::bincode::enc::Encoder>(&self, _encoder: &mut E) -> "
+      " { fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E) "
+      "-> "
       "::std::result::Result<(), ::bincode::error::EncodeError> { "
       "::std::result::Result::Ok(()) } }";
   return describe_template(text);
@@ -30,20 +31,23 @@ std::string encode_impl(std::string_view head, std::string_view type) {
 std::string decode_impls(std::string_view decode_head,
                          std::string_view borrow_decode_head,
                          std::string_view type) {
-  std::string text = "impl ";
+  std::string text = "#[allow(deprecated)] impl ";
   text += decode_head;
-  text += " ::bincode::Decode<Context> for ";
+  text += " ::bincode::Decode<__Context> for ";
   text += type;
   text +=
-      " { fn decode<D: ::bincode::de::Decoder<Context = Context>>(_decoder: "
-      "&mut D) -> ::std::result::Result<Self, ::bincode::error::DecodeError> "
-      "{ ::std::result::Result::Ok(Self::default()) } } impl ";
+      " { fn decode<__D: ::bincode::de::Decoder<Context = "
+      "__Context>>(_decoder: "
+      "&mut __D) -> ::std::result::Result<Self, "
+      "::bincode::error::DecodeError> { "
+      "::std::result::Result::Ok(Self::default()) } } #[allow(deprecated)] "
+      "impl ";
   text += borrow_decode_head;
-  text += " ::bincode::BorrowDecode<'de, Context> for ";
+  text += " ::bincode::BorrowDecode<'__de, __Context> for ";
   text += type;
   text +=
-      " { fn borrow_decode<D: ::bincode::de::BorrowDecoder<'de, Context = "
-      "Context>>(_decoder: &mut D) -> ::std::result::Result<Self, "
+      " { fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = "
+      "__Context>>(_decoder: &mut __D) -> ::std::result::Result<Self, "
       "::bincode::error::DecodeError> { "
       "::std::result::Result::Ok(Self::default()) } }";
   return describe_template(text);
@@ -58,21 +62,22 @@ TEST(FakeEncode, CarriesTheItemsGenericsWhateverItsKind) {
     const char* type;
   };
   const Case cases[] = {
-      {"struct Foo;", "", "<Context>", "<'de, Context>", "«Foo»"},
+      {"struct Foo;", "", "<__Context>", "<'__de, __Context>", "«Foo»"},
       // Lifetimes lead every list; defaults are dropped; the where clause
       // is copied as written and gets nothing added.
       {"struct Foo<'a, T: Clone = u8, const N: usize = 4> where T: Default "
        "{ x: &'a [T; N] }",
        "«<'a, T: Clone, const N: usize>»",
-       "«<'a,» Context, «T: Clone, const N: usize>»",
-       "«<»'de, «'a,» Context, «T: Clone, const N: usize>»",
+       "«<'a,» __Context, «T: Clone, const N: usize>»",
+       "«<»'__de, «'a,» __Context, «T: Clone, const N: usize>»",
        "«Foo<'a, T, N> where T: Default»"},
       // Neither body nor attributes are read.
-      {"#[repr(u8)] enum Foo { A = 1, B(u8), C { x: u8 } }", "", "<Context>",
-       "<'de, Context>", "«Foo»"},
+      {"#[repr(u8)] enum Foo { A = 1, B(u8), C { x: u8 } }", "", "<__Context>",
+       "<'__de, __Context>", "«Foo»"},
       {"pub union Foo<T: Copy> { a: T, b: u8 }", "«<T: Copy>»",
-       "«<»Context, «T: Copy>»", "«<»'de, Context, «T: Copy>»", "«Foo<T>»"},
-      {"enum Foo {}", "", "<Context>", "<'de, Context>", "«Foo»"},
+       "«<»__Context, «T: Copy>»", "«<»'__de, __Context, «T: Copy>»",
+       "«Foo<T>»"},
+      {"enum Foo {}", "", "<__Context>", "<'__de, __Context>", "«Foo»"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&encode::fake_encode, c.source),
@@ -87,9 +92,9 @@ TEST(FakeEncode, CarriesTheItemsGenericsWhateverItsKind) {
 TEST(FakeEncode, ClosesTheDecoderBoundWithOneJointPair) {
   const std::string out = expand(&encode::fake_decode, "struct Foo;");
   // In the printed form a joint punct runs into the next token.
-  EXPECT_NE(out.find("Decoder < Context = Context >> ("), std::string::npos)
+  EXPECT_NE(out.find("Decoder < Context = __Context >> ("), std::string::npos)
       << out;
-  EXPECT_NE(out.find("Decoder < 'de , Context = Context >> ("),
+  EXPECT_NE(out.find("Decoder < '__de , Context = __Context >> ("),
             std::string::npos)
       << out;
 }

@@ -15,27 +15,14 @@ using testing::describe_template;
 using testing::expand;
 using testing::GeneratorFn;
 
-struct OutputCase {
-  const char* source;
-  const char* expected;  // the whole template, copied tokens in «»
-};
-
 struct FailureCase {
   GeneratorFn generator;
   const char* source;
   const char* message;
 };
 
-void expect_outputs(GeneratorFn generator,
-                    std::initializer_list<OutputCase> cases) {
-  for (const OutputCase& c : cases) {
-    EXPECT_EQ(expand(generator, c.source), describe_template(c.expected))
-        << c.source;
-  }
-}
-
 std::string from_str_impl(std::string_view name, std::string_view arms) {
-  std::string text = "impl ::std::str::FromStr for «";
+  std::string text = "#[allow(deprecated)] impl ::std::str::FromStr for «";
   text += name;
   text +=
       "» { type Err = ::std::string::String; fn from_str(s: &str) -> "
@@ -81,24 +68,46 @@ TEST(EnumFromStr, LowercasesOnlyAsciiCapitalsInTheKeys) {
   }
 }
 
+std::string all_impl(std::string_view name, std::string_view count,
+                     std::string_view elements) {
+  std::string text = "#[allow(deprecated)] impl «";
+  text += name;
+  text +=
+      "» { #[doc = \"Every variant, once each, in declaration order.\"] pub "
+      "const ALL: [Self; ";
+  text += count;
+  text += "] = [";
+  text += elements;
+  text += "]; }";
+  return text;
+}
+
 TEST(EnumAll, ListsEveryVariantInDeclarationOrderWithAUsizeCount) {
-  expect_outputs(
-      &enums::enum_all,
-      {
-          {"enum Example { VariantA, VariantB, VariantC }",
-           "impl «Example» { pub const ALL: [Self; 3usize] = "
-           "[Self::«VariantA», Self::«VariantB», Self::«VariantC»,]; }"},
-          // Discriminants do not change the order.
-          {"#[repr(u8)] pub(crate) enum Foo<T> { B = 2, r#A = 1 }",
-           "impl «Foo» { pub const ALL: [Self; 2usize] = [Self::«B», "
-           "Self::«r#A»,]; }"},
-          {"enum Foo {}", "impl «Foo» { pub const ALL: [Self; 0usize] = []; }"},
-      });
+  struct Case {
+    const char* source;
+    const char* name;
+    const char* count;
+    const char* elements;
+  };
+  const Case cases[] = {
+      {"enum Example { VariantA, VariantB, VariantC }", "Example", "3usize",
+       "Self::«VariantA», Self::«VariantB», Self::«VariantC»,"},
+      // Discriminants do not change the order.
+      {"#[repr(u8)] pub(crate) enum Foo<T> { B = 2, r#A = 1 }", "Foo", "2usize",
+       "Self::«B», Self::«r#A»,"},
+      {"enum Foo {}", "Foo", "0usize", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expand(&enums::enum_all, c.source),
+              describe_template(all_impl(c.name, c.count, c.elements)))
+        << c.source;
+  }
 }
 
 std::string value_enum_impl(std::string_view listed, std::string_view arms) {
   std::string text =
-      "impl ::clap::ValueEnum for «Example» { fn value_variants<'a>() -> &'a "
+      "#[allow(deprecated)] impl ::clap::ValueEnum for «Example» { fn "
+      "value_variants<'a>() -> &'a "
       "[Self] { const ALL: &[«Example»] = &[";
   text += listed;
   text +=
@@ -183,6 +192,22 @@ TEST(MatchEachVariantMacro, WritesBothRulesWithOneArmPerVariant) {
        "«E»::«r#A»($field) => $match_arm,",
        "«E»::«r#A»($field) => «E»::«r#A»($match_arm),"},
       {"enum E {}", "", ""},
+      // An arm naming a deprecated variant, or its deprecated field, allows
+      // it; the others do not, so the caller's expression keeps its
+      // warnings there. A deprecated enum is named by every arm.
+      {"enum E { A(u8), #[deprecated] B(u8), C(#[deprecated = \"x\"] u8), "
+       "#[::deprecated] #[x::deprecated] D(u8) }",
+       R"(«E»::«A»($field) => $match_arm,
+          #[allow(deprecated)] «E»::«B»($field) => $match_arm,
+          #[allow(deprecated)] «E»::«C»($field) => $match_arm,
+          «E»::«D»($field) => $match_arm,)",
+       R"(«E»::«A»($field) => «E»::«A»($match_arm),
+          #[allow(deprecated)] «E»::«B»($field) => «E»::«B»($match_arm),
+          #[allow(deprecated)] «E»::«C»($field) => «E»::«C»($match_arm),
+          «E»::«D»($field) => «E»::«D»($match_arm),)"},
+      {"#[deprecated(note = \"x\")] enum E { A(u8) }",
+       "#[allow(deprecated)] «E»::«A»($field) => $match_arm,",
+       "#[allow(deprecated)] «E»::«A»($field) => «E»::«A»($match_arm),"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&enums::match_each_variant_macro, c.source),

@@ -10,6 +10,7 @@ using testing::describe_template;
 using testing::expand;
 
 constexpr const char* kDisplayImpl = R"(
+    #[allow(deprecated)]
     impl ::std::fmt::Display for «Example» {
         fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
             ::std::write!(f, "{}", self.to_str())
@@ -18,7 +19,8 @@ constexpr const char* kDisplayImpl = R"(
 
 std::string expected_for_example(std::string_view arms) {
   std::string text =
-      "impl «Example» { pub fn to_str(&self) -> &'static str { "
+      "#[allow(deprecated)] impl «Example» { #[doc = \"The variant's name, "
+      "exactly as written.\"] pub fn to_str(&self) -> &'static str { "
       "match self { ";
   text += arms;
   text += " } } }";

@@ -12,7 +12,8 @@ using testing::expand;
 // The impl around the given method body, for an item `S` without generics.
 std::string partial_clone_impl(std::string_view body) {
   std::string text =
-      "impl ::vantrelo_common::frontend::PartialClone for «S» { fn "
+      "#[allow(deprecated)] impl ::vantrelo_common::frontend::PartialClone "
+      "for «S» { fn "
       "partial_clone(&self) -> Self { ";
   text += body;
   text += " } }";
@@ -99,7 +100,8 @@ TEST(PartialClone, BoundsEveryTypeParameterAndDropsDefaults) {
        "::std::clone::Clone::clone(t0), ), }"},
   };
   for (const Case& c : cases) {
-    std::string expected = c.header;
+    std::string expected = "#[allow(deprecated)] ";
+    expected += c.header;
     expected += " { fn partial_clone(&self) -> Self { ";
     expected += c.body;
     expected += " } }";

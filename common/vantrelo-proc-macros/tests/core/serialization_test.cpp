@@ -31,11 +31,13 @@ std::string fallback(std::string_view cfg, std::string_view name,
     return "«" + std::string(text) + "»";
   };
   std::string text(cfg);
-  text += " fn " + function +
-          "<'de, D>(deserializer: D) -> ::std::result::Result<" + copy(type) +
-          ", D::Error> where D: ::serde::Deserializer<'de>, { let value = <" +
+  text += " #[allow(deprecated)] fn " + function +
+          "<'__de, __D>(deserializer: __D) -> ::std::result::Result<" +
           copy(type) +
-          " as ::serde::Deserialize<'de>>::deserialize(deserializer)"
+          ", __D::Error> where __D: ::serde::Deserializer<'__de>, { let value "
+          "= <" +
+          copy(type) +
+          " as ::serde::Deserialize<'__de>>::deserialize(deserializer)"
           ".unwrap_or_else(|err| { ::log::error!(\"error deserializing field "
           "'{}': {err}\", ::std::stringify!(" +
           copy(field) + ")); <" + copy(name) +
@@ -51,22 +53,24 @@ TEST(DeserializeDefaultOnError, RewritesTheStructAfterOneFunctionPerField) {
                    "#[serde(default)]\n"
                    "struct Foo { a: u32, b: String }"),
             describe_template(R"(
-        fn __deserialize_Foo_a_default_on_error<'de, D>(deserializer: D)
-            -> ::std::result::Result<«u32», D::Error>
-        where D: ::serde::Deserializer<'de>,
+        #[allow(deprecated)]
+        fn __deserialize_Foo_a_default_on_error<'__de, __D>(deserializer: __D)
+            -> ::std::result::Result<«u32», __D::Error>
+        where __D: ::serde::Deserializer<'__de>,
         {
-            let value = <«u32» as ::serde::Deserialize<'de>>::deserialize(deserializer)
+            let value = <«u32» as ::serde::Deserialize<'__de>>::deserialize(deserializer)
                 .unwrap_or_else(|err| {
                     ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(«a»));
                     <«Foo» as ::std::default::Default>::default().«a»
                 });
             ::std::result::Result::Ok(value)
         }
-        fn __deserialize_Foo_b_default_on_error<'de, D>(deserializer: D)
-            -> ::std::result::Result<«String», D::Error>
-        where D: ::serde::Deserializer<'de>,
+        #[allow(deprecated)]
+        fn __deserialize_Foo_b_default_on_error<'__de, __D>(deserializer: __D)
+            -> ::std::result::Result<«String», __D::Error>
+        where __D: ::serde::Deserializer<'__de>,
         {
-            let value = <«String» as ::serde::Deserialize<'de>>::deserialize(deserializer)
+            let value = <«String» as ::serde::Deserialize<'__de>>::deserialize(deserializer)
                 .unwrap_or_else(|err| {
                     ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(«b»));
                     <«Foo» as ::std::default::Default>::default().«b»
@@ -89,46 +93,66 @@ TEST(DeserializeDefaultOnError, KeepsFieldAttributesVisibilitiesAndShapes) {
   const Case cases[] = {
       // Only `cfg` itself goes onto the function, every attribute stays on
       // the field, the new one last.
-      {"struct Foo { #[cfg(feature = \"x\")] #[cfg_attr(test, serde(skip))] "
-       "#[::cfg(y)] #[cfg(unix)] a: u8 }",
+      {"#[derive(D)] struct Foo { #[cfg(feature = \"x\")] #[cfg_attr(test, "
+       "serde(skip))] #[::cfg(y)] #[cfg(unix)] a: u8 }",
        fallback("«#[cfg(feature = \"x\")]» «#[cfg(unix)]»", "Foo", "a", "u8") +
-           " struct «Foo» { «#[cfg(feature = \"x\")]» «#[cfg_attr(test, "
-           "serde(skip))]» «#[::cfg(y)]» «#[cfg(unix)]» "
+           " «#[derive(D)]» struct «Foo» { «#[cfg(feature = \"x\")]» "
+           "«#[cfg_attr(test, serde(skip))]» «#[::cfg(y)]» «#[cfg(unix)]» "
            "#[serde(deserialize_with "
            "= \"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
-      {"/// The config.\npub struct Foo {\n  /// Doc one.\n  /// Doc two.\n"
+      // A cfg_attr gives the function its `cfg`s alone, nested cfg_attrs
+      // kept around the ones they hold; one that holds none gives nothing.
+      {"#[derive(D)] struct Foo { #[cfg_attr(all(), doc = \"d\", cfg(a), "
+       "serde(skip), cfg(b),)] #[cfg_attr(x, cfg_attr(y, serde(skip)), "
+       "cfg_attr(z, doc = \"d\", cfg(c)))] #[cfg_attr(x, serde(skip))] "
+       "#[cfg_attr(nothing)] #[cfg_attr] a: u8 }",
+       fallback("#[«cfg_attr»(«all()», «cfg(a)», «cfg(b)»,)] #[«cfg_attr»(«x», "
+                "«cfg_attr»(«z», «cfg(c)»,),)]",
+                "Foo", "a", "u8") +
+           " «#[derive(D)]» struct «Foo» { «#[cfg_attr(all(), doc = \"d\", "
+           "cfg(a), serde(skip), cfg(b),)]» «#[cfg_attr(x, cfg_attr(y, "
+           "serde(skip)), cfg_attr(z, doc = \"d\", cfg(c)))]» «#[cfg_attr(x, "
+           "serde(skip))]» «#[cfg_attr(nothing)]» «#[cfg_attr]» "
+           "#[serde(deserialize_with "
+           "= \"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
+      {"/// The config.\n#[derive(D)] pub struct Foo {\n  /// Doc one.\n  /// "
+       "Doc two.\n"
        "  #[serde(rename = \"X\")]\n  pub(crate) x: Option<Vec<u8>>,\n}",
        fallback("", "Foo", "x", "Option<Vec<u8>>") +
-           " «#[doc = \" The config.\"]» «pub» struct «Foo» { «#[doc = \" Doc "
+           " «#[doc = \" The config.\"]» «#[derive(D)]» «pub» struct «Foo» { "
+           "«#[doc = \" Doc "
            "one.\"]» «#[doc = \" Doc two.\"]» «#[serde(rename = \"X\")]» "
            "#[serde(deserialize_with = "
            "\"__deserialize_Foo_x_default_on_error\")] «pub(crate)» «x»: "
            "«Option<Vec<u8>>», }"},
       // A raw name gives the function its bare word, in the identifier and
       // in the literal alike; the field itself stays raw.
-      {"struct Foo { r#type: String }",
+      {"#[derive(D)] struct Foo { r#type: String }",
        fallback("", "Foo", "r#type", "String") +
-           " struct «Foo» { #[serde(deserialize_with = "
+           " «#[derive(D)]» struct «Foo» { #[serde(deserialize_with = "
            "\"__deserialize_Foo_type_default_on_error\")] «r#type»: «String», "
            "}"},
-      {"struct r#Foo { r#fn: u8 }",
+      {"#[derive(D)] struct r#Foo { r#fn: u8 }",
        fallback("", "r#Foo", "r#fn", "u8") +
-           " struct «r#Foo» { #[serde(deserialize_with = "
+           " «#[derive(D)]» struct «r#Foo» { #[serde(deserialize_with = "
            "\"__deserialize_Foo_fn_default_on_error\")] «r#fn»: «u8», }"},
       // The where clause and the form of the body are not kept.
-      {"struct Foo where u8: Copy { a: u8 }",
+      {"#[derive(D)] struct Foo where u8: Copy { a: u8 }",
        fallback("", "Foo", "a", "u8") +
-           " struct «Foo» { #[serde(deserialize_with = "
+           " «#[derive(D)]» struct «Foo» { #[serde(deserialize_with = "
            "\"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
-      {"struct Foo<> { a: u8 }",
+      {"#[derive(D)] struct Foo<> { a: u8 }",
        fallback("", "Foo", "a", "u8") +
-           " struct «Foo» { #[serde(deserialize_with = "
+           " «#[derive(D)]» struct «Foo» { #[serde(deserialize_with = "
            "\"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
       {"#[derive(Default)] pub(crate) struct Foo;",
        "«#[derive(Default)]» «pub(crate)» struct «Foo» {}"},
-      {"struct Foo();", "struct «Foo» {}"},
-      {"struct Foo where u8: Copy;", "struct «Foo» {}"},
-      {"struct Foo {}", "struct «Foo» {}"},
+      {"#[derive(D)] struct Foo();", "«#[derive(D)]» struct «Foo» {}"},
+      {"#[derive(D)] struct Foo where u8: Copy;",
+       "«#[derive(D)]» struct «Foo» {}"},
+      // A cfg_attr may hold the derive.
+      {"#[cfg_attr(all(), derive(D))] struct Foo {}",
+       "«#[cfg_attr(all(), derive(D))]» struct «Foo» {}"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&serialization::deserialize_default_on_error, c.source),
@@ -148,6 +172,10 @@ TEST(DeserializeDefaultOnError, FailsWithTheFirstProblemFound) {
       "macro does not support structs with generic parameters";
   constexpr const char* kUnnamed =
       "macro does not support structs with unnamed fields";
+  constexpr const char* kBelowDerive =
+      "#[deserialize_default_on_error] must be written above "
+      "#[derive(serde::Deserialize)]: no derive follows it, so serde's derive "
+      "never sees the rewritten fields";
   const Case cases[] = {
       {"enum E { A }", kNotStruct},
       {"union U { a: u8 }", kNotStruct},
@@ -164,6 +192,11 @@ TEST(DeserializeDefaultOnError, FailsWithTheFirstProblemFound) {
       {"struct S<'a>(u8, &'a u8);", kGenerics},
       {"struct S(u8, u16);", kUnnamed},
       {"struct S(pub u8) where u8: Copy;", kUnnamed},
+      // Written below serde's derive, the attribute gets the struct without
+      // the derive attribute: with none left after it, it fails.
+      {"struct S { a: u8 }", kBelowDerive},
+      {"#[serde(default)] #[::derive(D)] #[x::derive(D)] struct S;",
+       kBelowDerive},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&serialization::deserialize_default_on_error, c.source),
@@ -273,7 +306,7 @@ TEST(DeserializeDefaultOnError, CopiesEveryTokenOfTheStructOnceWithItsSpan) {
   // Brace bodies, a comma after every field and no where clause, so that the
   // rewritten struct is the input again, token for token.
   const char* const sources[] = {
-      "struct A { a: u8, }",
+      "#[derive(D)] struct A { a: u8, }",
       "/// Doc with \"quotes\".\n/** Block doc. */\n#[derive(Debug, "
       "Default, ::serde::Deserialize)]\n#[serde(rename_all = \"kebab-case\", "
       "default)]\n#[non_exhaustive]\n#[doc = \"x\"]\n#[x[a, b]]\n#[y{c}]\n"
@@ -293,7 +326,8 @@ TEST(DeserializeDefaultOnError, CopiesEveryTokenOfTheStructOnceWithItsSpan) {
       "  #[serde(default = \"x::y\")] #[allow(dead_code)] j: "
       "std::option::Option<std::string::String>,\n"
       "}",
-      "pub(crate) struct r#Raw { pub r#match: Result<Vec<u8>, ()>, }",
+      "#[derive(D)] pub(crate) struct r#Raw { pub r#match: Result<Vec<u8>, "
+      "()>, }",
   };
   for (const char* source : sources) {
     const tokens::LexedSource lexed = testing::lex_item(source);
