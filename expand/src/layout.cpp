@@ -15,11 +15,11 @@ using tokens::TokenKind;
 // continuing a path or calling: `impl ::std::fmt::Display`, `if (a)`.
 bool is_spaced_keyword(std::string_view word) {
   static constexpr std::string_view kWords[] = {
-      "as",     "async",  "await", "break", "const",  "continue", "dyn",
-      "else",   "enum",   "extern", "for",  "if",     "impl",     "in",
-      "let",    "loop",   "match", "mod",   "move",   "mut",      "ref",
+      "as",     "async",  "await",  "break", "const", "continue", "dyn",
+      "else",   "enum",   "extern", "for",   "if",    "impl",     "in",
+      "let",    "loop",   "match",  "mod",   "move",  "mut",      "ref",
       "return", "static", "struct", "trait", "type",  "union",    "unsafe",
-      "use",    "where",  "while", "yield"};
+      "use",    "where",  "while",  "yield"};
   return std::find(std::begin(kWords), std::end(kWords), word) !=
          std::end(kWords);
 }
@@ -54,11 +54,18 @@ struct Context {
 // What was written last, as far as the spacing of the next token depends
 // on it.
 struct Last {
-  enum class Kind { Start, Word, Literal, Open, Close, Punct } kind = Kind::Start;
+  enum class Kind {
+    Start,
+    Word,
+    Literal,
+    Open,
+    Close,
+    Punct
+  } kind = Kind::Start;
   std::string_view word;
   char punct = 0;
   bool joint = false;
-  bool closing_angle = false;  // a `>` that closed generics
+  bool closing_angle = false;   // a `>` that closed generics
   bool path_separator = false;  // the second `:` of `::`
   bool after_dollar = false;    // a word right after `$`
   bool after_tick = false;      // the name of a lifetime
@@ -133,10 +140,9 @@ class Writer {
       out_ += pending_ == Break::Blank ? "\n\n" : "\n";
       out_.append(4 * indent(), ' ');
     } else if (!out_.empty()) {
-      const bool must_split = last_.kind == Last::Kind::Punct && !last_.joint &&
-                              text.size() == 1 &&
-                              would_join(last_.punct, text[0]) &&
-                              current_is_punct_;
+      const bool must_split =
+          last_.kind == Last::Kind::Punct && !last_.joint && text.size() == 1 &&
+          would_join(last_.punct, text[0]) && current_is_punct_;
       if (must_split || !(glue_left || glue_right_)) {
         out_ += ' ';
       }
@@ -171,8 +177,8 @@ class Writer {
     if (after_brace_) {
       after_brace_ = false;
       const bool attaches =
-          (p.kind == TokenKind::Punct && std::string_view(",;.?").find(p.punct) !=
-                                             std::string_view::npos) ||
+          (p.kind == TokenKind::Punct &&
+           std::string_view(",;.?").find(p.punct) != std::string_view::npos) ||
           p.kind == TokenKind::GroupClose ||
           (p.kind == TokenKind::Ident && p.text == "else");
       if (!attaches && context().block) {

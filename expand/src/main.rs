@@ -178,7 +178,12 @@ fn main() -> ExitCode {
             println!("{USAGE}");
             return ExitCode::SUCCESS;
         }
-        Err(message) => return fail(&format!("{message}\n{}", USAGE.lines().take(2).collect::<Vec<_>>().join("\n"))),
+        Err(message) => {
+            return fail(&format!(
+                "{message}\n{}",
+                USAGE.lines().take(2).collect::<Vec<_>>().join("\n")
+            ))
+        }
     };
     if options.list {
         // SAFETY: vt_tool_list only fills the report.
@@ -232,7 +237,10 @@ fn main() -> ExitCode {
     } else {
         None
     };
-    emit(io::stdout().lock(), formatted.as_deref().unwrap_or(&report.out));
+    emit(
+        io::stdout().lock(),
+        formatted.as_deref().unwrap_or(&report.out),
+    );
     emit(io::stderr().lock(), &report.err);
     ExitCode::from(report.status as u8)
 }

@@ -36,8 +36,7 @@ void flatten_copy(std::vector<Piece>& out, const Handed& input,
   const TokenBuffer buffer = input.buffer();
   const TokenIndex end = buffer.next_tree(tree);
   for (TokenIndex i = tree; i < end; ++i) {
-    Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None,
-                input.offset(i)};
+    Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None, input.offset(i)};
     switch (piece.kind) {
       case TokenKind::Ident:
       case TokenKind::Literal:

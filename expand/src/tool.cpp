@@ -96,9 +96,9 @@ void write(Owner& owner, std::string_view file, std::string_view source,
                  written(*e.macro) + " " + e.item + "\n" + e.text + "\n";
   }
   if (expansions.empty()) {
-    owner.err += name +
-                 (forced ? ": no struct, enum or union\n"
-                         : ": no item uses a macro of vantrelo_proc_macros\n");
+    owner.err +=
+        name + (forced ? ": no struct, enum or union\n"
+                       : ": no item uses a macro of vantrelo_proc_macros\n");
   }
 }
 
@@ -115,9 +115,11 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
     const std::string_view text(source, source_len);
     const RegistryEntry* macro = nullptr;
     if (forced != nullptr) {
-      macro = vantrelo::find_macro(vantrelo::tokens::TextView(forced, forced_len));
+      macro =
+          vantrelo::find_macro(vantrelo::tokens::TextView(forced, forced_len));
       if (macro == nullptr) {
-        owner->err = "unknown macro `" + std::string(forced, forced_len) + "`\n";
+        owner->err =
+            "unknown macro `" + std::string(forced, forced_len) + "`\n";
         fill(out, VT_TOOL_BAD_INPUT, owner);
         return;
       }
@@ -144,7 +146,7 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
     // Out of memory, in practice; the core itself never throws.
     static const char kMessage[] = "out of memory\n";
     delete owner;
-    *out = vt_tool_report{VT_TOOL_BAD_INPUT, "", 0, kMessage,
+    *out = vt_tool_report{VT_TOOL_BAD_INPUT,   "",     0, kMessage,
                           sizeof kMessage - 1, nullptr};
   }
 }
@@ -175,7 +177,7 @@ extern "C" void vt_tool_list(vt_tool_report* out) {
   } catch (...) {
     static const char kMessage[] = "out of memory\n";
     delete owner;
-    *out = vt_tool_report{VT_TOOL_BAD_INPUT, "", 0, kMessage,
+    *out = vt_tool_report{VT_TOOL_BAD_INPUT,   "",     0, kMessage,
                           sizeof kMessage - 1, nullptr};
   }
 }

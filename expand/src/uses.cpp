@@ -243,7 +243,8 @@ class Scanner {
       if (i == list.end || t_.is_punct(i, ',')) {
         if (start < i) {
           if (auto segments = path(start, i)) {
-            if (const RegistryEntry* entry = ours(*segments, MacroKind::Derive)) {
+            if (const RegistryEntry* entry =
+                    ours(*segments, MacroKind::Derive)) {
               named.push_back({entry, start});
             }
           }
@@ -277,9 +278,8 @@ class Scanner {
       return nullptr;
     }
     key_value = path_end < in.end && t_.is_punct(path_end, '=');
-    const bool delimited =
-        path_end < in.end && t_.is_group(path_end) &&
-        t_.next_tree(path_end) == in.end;
+    const bool delimited = path_end < in.end && t_.is_group(path_end) &&
+                           t_.next_tree(path_end) == in.end;
     return key_value || path_end == in.end || delimited ? entry : nullptr;
   }
 
