@@ -8,7 +8,8 @@
 #   clippy        clippy on the workspace, warnings as errors
 #   rust          the Rust tests: generated code compiled and run against the
 #                 real serde, toml, bincode 2, clap 4 and log; trybuild cases
-#                 of the exact messages; doctests
+#                 of the exact messages; doctests; vantrelo-expand against
+#                 the compiler's expansions and messages
 #   corpus        the item parser over every struct, enum and union in the
 #                 crates cargo downloaded
 #   build-script  build.rs alone, under the environments users set
@@ -16,22 +17,24 @@
 #   clang         the crate built by clang against libc++
 #   repro         the same library bytes for any -j
 #   package       the package as the registry would get it, and its tests
+#   install       vantrelo-expand installed with `cargo install --path`, run on
+#                 the README's example
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
-# build-script, one-unit, clang, repro and package.
+# build-script, one-unit, clang, repro, package and install.
 #
 # Installs what it needs through apt-get when it runs as root. Everything it
 # builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core clippy rust corpus build-script one-unit clang repro package fuzz)
+all_steps=(format core clippy rust corpus build-script one-unit clang repro package install fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
     quick) steps+=(format core rust) ;;
-    builds) steps+=(build-script one-unit clang repro package) ;;
+    builds) steps+=(build-script one-unit clang repro package install) ;;
     -h | --help)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       exit 0
@@ -84,7 +87,7 @@ cmake_core() {
 step_format() {
   say "formatting"
   cargo fmt --all -- --check
-  find common -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  find common expand -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-16 --dry-run -Werror
 }
 
@@ -174,6 +177,15 @@ step_package() {
   # Outside the workspace, sharing its target directory for the dependencies.
   cargo test -q --manifest-path "$unpacked/vantrelo-proc-macros-0.1.0/Cargo.toml" --target-dir target
   rm -rf "$unpacked"
+}
+
+step_install() {
+  say "vantrelo-expand installed with cargo install --path, as a user would"
+  rm -rf target/install
+  cargo install -q --locked --debug --path expand --root target/install --target-dir target/install-build
+  printf '#[derive(vantrelo_proc_macros::EnumDisplay)]\nenum Level { Info, Warn }\n' |
+    target/install/bin/vantrelo-expand - | grep -q 'Self::Warn => "Warn"'
+  echo "installed: $(target/install/bin/vantrelo-expand --list | wc -l) macros listed"
 }
 
 step_fuzz() {
