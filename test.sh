@@ -11,7 +11,7 @@
 #                 of the exact messages; doctests; vantrelo-expand against
 #                 the compiler's expansions and messages
 #   corpus        the item parser over every struct, enum and union in the
-#                 crates cargo downloaded
+#                 crates cargo downloaded, and vantrelo-expand finding each
 #   build-script  build.rs alone, under the environments users set
 #   one-unit      the one-unit build of non-Unix hosts, through cc
 #   clang         the crate built by clang against libc++
@@ -112,7 +112,24 @@ step_corpus() {
   say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
   cargo fetch -q
   cmake_core --target vantrelo-parse-corpus
-  "$cmake_build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
+  local registry="${CARGO_HOME:-$HOME/.cargo}/registry/src"
+  "$cmake_build/vantrelo-parse-corpus" "$registry"
+  # The expander cuts each item out of its file itself: FakeEncode takes
+  # every struct, enum and union, so any failure is an item cut wrongly.
+  # Files that do not lex are the parser run's to report.
+  say "vantrelo-expand --macro FakeEncode over the same sources"
+  cargo build -q -p vantrelo-expand
+  local failed
+  failed=$(find "$registry" -name '*.rs' -print0 |
+    xargs -0 -P "$(nproc)" -n 16 sh -c 'for f; do
+      target/debug/vantrelo-expand --no-rustfmt --macro FakeEncode "$f" >/dev/null 2>&1
+      rc=$?; [ $rc = 0 ] || [ $rc = 2 ] || echo "$f: exit status $rc"
+    done' sh)
+  if [ -n "$failed" ]; then
+    echo "$failed"
+    exit 1
+  fi
+  echo "every item found and expanded"
 }
 
 step_build-script() {
