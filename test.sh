@@ -8,33 +8,36 @@
 #   clippy        clippy on the workspace, warnings as errors
 #   rust          the Rust tests: generated code compiled and run against the
 #                 real serde, toml, bincode 2, clap 4 and log; trybuild cases
-#                 of the exact messages; doctests
+#                 of the exact messages; doctests; vantrelo-expand against
+#                 the compiler's expansions and messages
 #   corpus        the item parser over every struct, enum and union in the
-#                 crates cargo downloaded
+#                 crates cargo downloaded, and vantrelo-expand finding each
 #   build-script  build.rs alone, under the environments users set
 #   one-unit      the one-unit build of non-Unix hosts, through cc
 #   clang         the crate built by clang against libc++
 #   repro         the same library bytes for any -j
 #   package       the packages as the registry would get them, and the
 #                 macros' tests from theirs
+#   install       vantrelo-expand installed with `cargo install --path`, run on
+#                 the README's example
 #   msrv          the crates and a user's crate built with the oldest Rust
 #                 they declare (rust-version), installed through rustup
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
-# build-script, one-unit, clang, repro and package.
+# build-script, one-unit, clang, repro, package and install.
 #
 # Installs what it needs through apt-get when it runs as root. Everything it
 # builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core clippy rust corpus build-script one-unit clang repro package msrv fuzz)
+all_steps=(format core clippy rust corpus build-script one-unit clang repro package install msrv fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
     quick) steps+=(format core rust) ;;
-    builds) steps+=(build-script one-unit clang repro package) ;;
+    builds) steps+=(build-script one-unit clang repro package install) ;;
     -h | --help)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       exit 0
@@ -87,7 +90,7 @@ cmake_core() {
 step_format() {
   say "formatting"
   cargo fmt --all -- --check
-  find common -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  find common expand -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-16 --dry-run -Werror
 }
 
@@ -112,7 +115,24 @@ step_corpus() {
   say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
   cargo fetch -q
   cmake_core --target vantrelo-parse-corpus
-  "$cmake_build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
+  local registry="${CARGO_HOME:-$HOME/.cargo}/registry/src"
+  "$cmake_build/vantrelo-parse-corpus" "$registry"
+  # The expander cuts each item out of its file itself: FakeEncode takes
+  # every struct, enum and union, so any failure is an item cut wrongly.
+  # Files that do not lex are the parser run's to report.
+  say "vantrelo-expand --macro FakeEncode over the same sources"
+  cargo build -q -p vantrelo-expand
+  local failed
+  failed=$(find "$registry" -name '*.rs' -print0 |
+    xargs -0 -P "$(nproc)" -n 16 sh -c 'for f; do
+      target/debug/vantrelo-expand --no-rustfmt --macro FakeEncode "$f" >/dev/null 2>&1
+      rc=$?; [ $rc = 0 ] || [ $rc = 2 ] || echo "$f: exit status $rc"
+    done' sh)
+  if [ -n "$failed" ]; then
+    echo "$failed"
+    exit 1
+  fi
+  echo "every item found and expanded"
 }
 
 step_build-script() {
@@ -221,6 +241,15 @@ TOML
   # The newest dependencies that still support that Rust.
   CARGO_RESOLVER_INCOMPATIBLE_RUST_VERSIONS=fallback cargo generate-lockfile -q --manifest-path "$user/Cargo.toml"
   cargo "+$msrv" test -q --manifest-path "$user/Cargo.toml" --target-dir target/msrv
+}
+
+step_install() {
+  say "vantrelo-expand installed with cargo install --path, as a user would"
+  rm -rf target/install
+  cargo install -q --locked --debug --path expand --root target/install --target-dir target/install-build
+  printf '#[derive(vantrelo_proc_macros::EnumDisplay)]\nenum Level { Info, Warn }\n' |
+    target/install/bin/vantrelo-expand - | grep -q 'Self::Warn => "Warn"'
+  echo "installed: $(target/install/bin/vantrelo-expand --list | wc -l) macros listed"
 }
 
 step_fuzz() {

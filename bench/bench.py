@@ -220,15 +220,17 @@ os.execvp(args[0], args)
 
 
 def build_expander(crate_dir, work):
-    """The core's command-line expander, for the hand-written expansions."""
-    core = crate_dir / "common" / "vantrelo-proc-macros"
-    sources = sorted(str(p) for p in (core / "src").rglob("*.cpp"))
-    # The source lexer and printer the tools share, when the checkout has them
-    # apart from the core.
-    sources += sorted(str(p) for p in (core / "support").glob("*.cpp"))
+    """The workspace's expander (the vantrelo-expand package), for the
+    hand-written expansions: a wrapper taking `MACRO FILE` that prints the
+    expansion of the file's item with MACRO, as source text."""
+    target = crate_dir / "target" / "bench-expander"
+    run(["cargo", "build", "-q", "-p", "vantrelo-expand", "--manifest-path", str(crate_dir / "Cargo.toml"),
+         "--target-dir", str(target)])
+    binary = str(target / "debug" / "vantrelo-expand")
     out = work / "vantrelo-expand"
-    run([os.environ.get("CXX", "g++"), "-std=c++20", "-O0", "-w", "-I", str(core / "src"), "-I", str(core),
-         str(core / "tools" / "expand.cpp"), *sources, "-o", str(out)])
+    out.write_text(f"#!{sys.executable}\nimport os, sys\n"
+                   f"os.execv({binary!r}, [{binary!r}, '--no-rustfmt', '--macro', sys.argv[1], sys.argv[2]])\n")
+    out.chmod(0o755)
     return out
 
 
