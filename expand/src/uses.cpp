@@ -312,9 +312,10 @@ class Scanner {
       bool key_value = false;
       if (const RegistryEntry* macro = read_attribute(hash, key_value)) {
         const std::uint32_t at = source_.offsets[hash];
+        // rustc reports the form and then runs the macro all the same, as
+        // if its arguments were empty.
         if (key_value) {
           fail(*macro, item, at, kKeyValue);
-          return;
         }
         dropped[k] = true;
         std::optional<std::vector<Piece>> output =

@@ -61,7 +61,9 @@ fn the_own_layout() {
     assert_eq!(
         text(&output.stdout),
         r#"// <stdin>:2: #[derive(EnumDisplay)] enum Level
+#[allow(deprecated)]
 impl Level {
+    #[doc = "The variant's name, exactly as written."]
     pub fn to_str(&self) -> &'static str {
         match self {
             Self::Info => "Info",
@@ -70,6 +72,7 @@ impl Level {
     }
 }
 
+#[allow(deprecated)]
 impl ::std::fmt::Display for Level {
     fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
         ::std::write!(f, "{}", self.to_str())
@@ -262,7 +265,7 @@ fn a_file_without_uses_says_so() {
 fn deep_nesting_does_not_crash() {
     let depth = 100_000;
     let source = format!(
-        "#[vantrelo_proc_macros::deserialize_default_on_error]\nstruct S {{ a: {}u8{} }}\nfn f() {{ {}{} }}\n",
+        "#[vantrelo_proc_macros::deserialize_default_on_error]\n#[derive(serde::Deserialize)]\nstruct S {{ a: {}u8{} }}\nfn f() {{ {}{} }}\n",
         "(".repeat(depth),
         ")".repeat(depth),
         "{".repeat(depth),
