@@ -121,6 +121,12 @@ TEST(ConfigDisplay, FailsWithTheFirstProblemFound) {
        "Failed to parse cfg_display field attribute: Error(\"expected `,`\")"},
       {"struct Config { #[cfg_display(path(x))] a: u8 }",
        "Failed to parse cfg_display field attribute: Error(\"expected `,`\")"},
+      // Two alone colons are no `::`.
+      {"struct Config { #[cfg_display(skip: :x)] a: u8 }",
+       "Failed to parse cfg_display field attribute: Error(\"expected `,`\")"},
+      {"struct Config { #[cfg_display(: :skip)] a: u8 }",
+       "Failed to parse cfg_display field attribute: Error(\"unexpected "
+       "token in nested attribute, expected ident\")"},
       {"struct Config { #[cfg_display(\"skip\")] a: u8 }",
        "Failed to parse cfg_display field attribute: Error(\"unexpected "
        "literal in nested attribute, expected ident\")"},

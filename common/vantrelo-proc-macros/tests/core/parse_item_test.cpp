@@ -320,6 +320,9 @@ TEST(ParseItem, ParsesItems) {
       {"#[1 + 2] #[a b] #[a =] #[a::] #[a() ()] #[] #[::] #[a::<b>] "
        "struct S;",
        "#[?] #[?] #[?] #[?] #[?] #[?] #[?] #[?] struct S;"},
+      // Two alone colons are no `::`.
+      {"#[a: :b(c)] #[: :a] #[a:: b(c)] struct S;",
+       "#[?] #[?] #[a::b(c)] struct S;"},
       {"#[type] #[self::a = b] #[crate::x(y)] struct S;",
        "#[type] #[self::a = «b»] #[crate::x(y)] struct S;"},
       {"enum E { #[a] A, #[b(c)] B { #[d] x: u8 }, C(#[e] pub u8), "
@@ -492,6 +495,11 @@ TEST(ParseItem, LeadingIdentOfAPathType) {
       {"$(&Option<u8>)", ""},
       {"$(Option<u8>)::Assoc", ""},
       {"Option<$(u8)>", "Option"},
+      // Two alone colons are no `::`.
+      {": :Option<u32>", ""},
+      {"Option: :Assoc", ""},
+      {"std: :option::Option<u32>", ""},
+      {"::Option<u32>", "Option"},
   };
   for (const Case& c : cases) {
     const std::string source = "struct S(" + std::string(c.source) + ");";

@@ -159,6 +159,11 @@ TEST(PartialClone, FailsWithTheFirstProblemFound) {
        missing("expected `,`")},
       {"struct S { #[partial_clone(partial default)] a: u8 }",
        missing("expected `,`")},
+      // Two alone colons are no `::`.
+      {"struct S { #[partial_clone(partial: :x)] a: u8 }",
+       missing("expected `,`")},
+      {"struct S { #[partial_clone(: :partial)] a: u8 }",
+       missing("unexpected token in nested attribute, expected ident")},
       // Reading stops at the first error, before "both" is looked at.
       {"struct S { #[partial_clone(default, clone)] a: u8 }", kNotAWord},
       {"struct S { #[partial_clone(clone, partial, default)] a: u8 }",
