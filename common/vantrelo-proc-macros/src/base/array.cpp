@@ -1,5 +1,6 @@
 #include "base/array.h"
 
+#include <cstring>
 #include <new>
 
 namespace vantrelo::tokens {
@@ -11,6 +12,14 @@ void* allocate(std::size_t bytes) { return ::operator new(bytes); }
 void release(void* memory) { ::operator delete(memory); }
 
 void out_of_memory() { throw std::bad_alloc(); }
+
+void copy_bytes(void* to, const void* from, std::size_t bytes) {
+  std::memcpy(to, from, bytes);
+}
+
+void move_bytes(void* to, const void* from, std::size_t bytes) {
+  std::memmove(to, from, bytes);
+}
 
 }  // namespace detail
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "base/text_view.h"
+#include "base/utility.h"
 #include "item/item.h"
 
 namespace vantrelo::tokens {
@@ -19,29 +20,59 @@ namespace {
 
 // Words that are keywords in every edition, so never a name. Edition-bound
 // keywords (`async`, `dyn`, `try`, ...) are left out: a 2015 crate may use
-// them as names. Grouped by length, each group one string of equal-length
-// words, so a word is compared only with the few keywords of its length:
-// names are tested on every field, variant and parameter.
-constexpr TextView kStrictKeywordsByLength[] = {
-    "",
-    "_",
-    "asdofnifin",
-    "boxforletmodmutpubrefuse",
-    "Selfelseenumimplloopmoveprivselftruetype",
-    "breakconstcratefalsefinalmacromatchsupertraitwherewhileyield",
-    "becomeexternreturnstaticstructtypeofunsafe",
-    "unsizedvirtual",
-    "abstractcontinueoverride",
+// them as names. In order of length, so that a word is compared only with
+// the few keywords of its own length: names are tested on every field,
+// variant and parameter.
+constexpr TextView kStrictKeywords[] = {
+    "_",      "as",      "do",      "fn",       "if",       "in",
+    "box",    "for",     "let",     "mod",      "mut",      "pub",
+    "ref",    "use",     "Self",    "else",     "enum",     "impl",
+    "loop",   "move",    "priv",    "self",     "true",     "type",
+    "break",  "const",   "crate",   "false",    "final",    "macro",
+    "match",  "super",   "trait",   "where",    "while",    "yield",
+    "become", "extern",  "return",  "static",   "struct",   "typeof",
+    "unsafe", "unsized", "virtual", "abstract", "continue", "override",
 };
+constexpr std::size_t kKeywordCount =
+    sizeof kStrictKeywords / sizeof kStrictKeywords[0];
+constexpr std::size_t kLongestKeyword = 8;
+
+// first[n]: the index of the first keyword of length n or more.
+struct KeywordsByLength {
+  std::size_t first[kLongestKeyword + 2];
+};
+
+constexpr KeywordsByLength kKeywordsByLength = [] {
+  KeywordsByLength index{};
+  std::size_t k = 0;
+  for (std::size_t length = 0; length <= kLongestKeyword + 1; ++length) {
+    while (k < kKeywordCount && kStrictKeywords[k].size() < length) {
+      ++k;
+    }
+    index.first[length] = k;
+  }
+  return index;
+}();
+
+constexpr bool keywords_in_order_of_length() {
+  for (std::size_t k = 1; k < kKeywordCount; ++k) {
+    if (kStrictKeywords[k].size() < kStrictKeywords[k - 1].size()) {
+      return false;
+    }
+  }
+  return kStrictKeywords[kKeywordCount - 1].size() <= kLongestKeyword;
+}
+static_assert(keywords_in_order_of_length(),
+              "is_strict_keyword looks only among the keywords of a length");
 
 bool is_strict_keyword(TextView word) {
   const std::size_t length = word.size();
-  if (length >= sizeof kStrictKeywordsByLength / sizeof(TextView)) {
+  if (length > kLongestKeyword) {
     return false;
   }
-  const TextView group = kStrictKeywordsByLength[length];
-  for (std::size_t at = 0; at < group.size(); at += length) {
-    if (group.substr(at, length) == word) {
+  for (std::size_t k = kKeywordsByLength.first[length];
+       k < kKeywordsByLength.first[length + 1]; ++k) {
+    if (kStrictKeywords[k] == word) {
       return true;
     }
   }
@@ -785,9 +816,9 @@ Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
   try {
     ItemInput item;
     Parser(tokens, structs_only, item.arena).parse_item(item);
-    return static_cast<ItemInput&&>(item);
+    return move(item);
   } catch (ParseFailure& failure) {
-    return static_cast<MacroError&&>(failure.error);
+    return move(failure.error);
   }
 }
 

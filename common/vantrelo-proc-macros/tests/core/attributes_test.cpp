@@ -45,10 +45,10 @@ std::string read(std::string_view attribute) {
         return {};
       });
   if (error) {
-    EXPECT_EQ(error->entries().size(), 1u) << attribute;
+    EXPECT_EQ(error->message_count(), 1u) << attribute;
   }
   return (seen.empty() ? "" : seen + " | ") +
-         (error ? std::string(error->entries().front().message) : "ok");
+         (error ? std::string(error->message(0)) : "ok");
 }
 
 TEST(AttributeList, ReadsEntriesAndReportsErrors) {

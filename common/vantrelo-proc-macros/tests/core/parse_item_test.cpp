@@ -162,7 +162,7 @@ std::string summarize(const TokenBuffer& tokens, const ItemInput& item) {
 std::string parse_and_summarize(const TokenBuffer& tokens) {
   const Expected<ItemInput> item = parse_item(tokens);
   if (!item.ok()) {
-    return "error: " + std::string(item.error().entries().front().message);
+    return "error: " + std::string(item.error().message(0));
   }
   return summarize(tokens, item.value());
 }
@@ -422,8 +422,8 @@ TEST(ParseItem, RejectsWithClearMessages) {
     const LexedSource lexed = lex_item(c.source);
     const Expected<ItemInput> item = parse_item(lexed.buffer());
     ASSERT_FALSE(item.ok()) << c.source;
-    ASSERT_EQ(item.error().entries().size(), 1u) << c.source;
-    EXPECT_EQ(item.error().entries().front().message, c.expected) << c.source;
+    ASSERT_EQ(item.error().message_count(), 1u) << c.source;
+    EXPECT_EQ(item.error().message(0), c.expected) << c.source;
   }
 }
 
@@ -440,9 +440,8 @@ TEST(ParseItem, ParseStructAcceptsOnlyStructs) {
     const LexedSource lexed = lex_item(c.source);
     const Expected<ItemInput> item = parse_struct(lexed.buffer());
     const std::string got =
-        item.ok()
-            ? summarize(lexed.buffer(), item.value())
-            : "error: " + std::string(item.error().entries().front().message);
+        item.ok() ? summarize(lexed.buffer(), item.value())
+                  : "error: " + std::string(item.error().message(0));
     EXPECT_EQ(got, c.expected) << c.source;
   }
 }
