@@ -17,10 +17,6 @@ void copy_bytes(void* to, const void* from, std::size_t bytes) {
   std::memcpy(to, from, bytes);
 }
 
-void move_bytes(void* to, const void* from, std::size_t bytes) {
-  std::memmove(to, from, bytes);
-}
-
 }  // namespace detail
 
 namespace {

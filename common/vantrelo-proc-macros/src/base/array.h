@@ -19,9 +19,8 @@ namespace detail {
 // `bytes` of fresh memory; throws std::bad_alloc when there is none.
 void* allocate(std::size_t bytes);
 void release(void* memory);
-// memcpy and memmove, out of line: <cstring> stays out of every header.
+// memcpy, out of line: <cstring> stays out of every header.
 void copy_bytes(void* to, const void* from, std::size_t bytes);
-void move_bytes(void* to, const void* from, std::size_t bytes);
 // Throws std::bad_alloc, for a size no record index can address.
 [[noreturn]] void out_of_memory();
 }  // namespace detail
@@ -133,15 +132,6 @@ class Array {
       detail::copy_bytes(data_ + size_, values, count * sizeof(T));
     }
     size_ += static_cast<std::uint32_t>(count);
-  }
-  void insert_front(const T& value) {
-    const T copy = value;
-    reserve_more(1);
-    if (size_ != 0) {
-      detail::move_bytes(data_ + 1, data_, size_ * sizeof(T));
-    }
-    data_[0] = copy;
-    ++size_;
   }
 
  private:

@@ -67,13 +67,13 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     const tokens::Text function =
         serialization_function_name(item.name.text, field.name->text);
     const TokenStream field_name = copied(field.name->index);
-    const TokenStream type = copied(input, field.type);
+    const TokenStream type = item.copied(field.type);
 
     // The function is compiled exactly when its field is.
     TokenStream cfg_attributes;
     for (const tokens::AttributeInput& attribute : field.attributes) {
       if (attribute.is("cfg")) {
-        tokens::copy_attribute(cfg_attributes, input, attribute);
+        cfg_attributes.copy(item.source, attribute.tokens);
       }
     }
     static const Template kFunction(R"(
@@ -96,31 +96,23 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
                            {"field", field_name},
                            {"Name", struct_name}});
 
-    TokenStream attributes;
-    for (const tokens::AttributeInput& attribute : field.attributes) {
-      tokens::copy_attribute(attributes, input, attribute);
-    }
     static const Template kField(R"(
         #attributes
         #[serde(deserialize_with = #function)]
         #visibility #field: #Type,)");
-    kField.expand_into(fields, {{"attributes", attributes},
+    kField.expand_into(fields, {{"attributes", item.copied(field.attributes)},
                                 {"function", tokens::string_literal(function)},
-                                {"visibility", copied(input, field.visibility)},
+                                {"visibility", item.copied(field.visibility)},
                                 {"field", field_name},
                                 {"Type", type}});
   }
 
-  TokenStream struct_attributes;
-  for (const tokens::AttributeInput& attribute : item.attributes) {
-    tokens::copy_attribute(struct_attributes, input, attribute);
-  }
   static const Template kOutput(R"(
       #functions
       #attributes #visibility struct #Name { #fields })");
   return kOutput.expand({{"functions", functions},
-                         {"attributes", struct_attributes},
-                         {"visibility", copied(input, item.visibility)},
+                         {"attributes", item.copied(item.attributes)},
+                         {"visibility", item.copied(item.visibility)},
                          {"Name", struct_name},
                          {"fields", fields}});
 }

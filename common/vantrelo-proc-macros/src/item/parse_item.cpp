@@ -550,18 +550,20 @@ class Parser {
 
   void parse_generics(Cursor& c, GenericsInput& generics) const {
     generics.open = c.pos++;
+    Array<GenericParamInput> params;
     while (true) {
       if (peek_punct(c, '>')) {
         generics.close = c.pos++;
+        generics.params = arena_.keep(params);
         return;
       }
       GenericParamInput param = parse_generic_param(c);
       if (peek_punct(c, ',')) {
         param.comma = c.pos++;
-        generics.params.push_back(param);
+        params.push_back(param);
         continue;
       }
-      generics.params.push_back(param);
+      params.push_back(param);
       if (!peek_punct(c, '>')) {
         fail_expected("`,` or `>`", c);
       }
@@ -628,8 +630,6 @@ class Parser {
     if (peek_punct(c, ':')) {
       param.colon = c.pos++;
       param.bounds = scan(c, kStopComma | kStopAngle | kStopEquals);
-      param.trailing_plus =
-          !param.bounds.empty() && t_.is_punct(param.bounds.end - 1, '+');
     }
     parse_param_default(c, param, "type");
     return param;
@@ -815,6 +815,7 @@ class Parser {
 Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
   try {
     ItemInput item;
+    item.source = tokens;
     Parser(tokens, structs_only, item.arena).parse_item(item);
     return move(item);
   } catch (ParseFailure& failure) {
