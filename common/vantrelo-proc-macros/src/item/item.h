@@ -53,6 +53,10 @@ struct FieldInput {
   TokenRange visibility;  // empty when none is written
   Optional<Ident> name;
   TokenRange type;
+  // The expression after `=` (`a: u32 = 1`, the default_field_values
+  // feature), never part of the type: copied where the item is written
+  // again, left out where only the type is.
+  Optional<TokenRange> default_value;
 };
 
 enum class FieldShape { Named, Unnamed, Unit };

@@ -92,6 +92,32 @@ struct Cursor {
   bool at_end() const { return pos >= end; }
 };
 
+// From the `<` at `open`, which opens an angle list, to the record after
+// its `>`, or nothing when the list does not close before `end`. Inside the
+// list every `<` and `>` counts, whatever its spacing, and a `-` followed by
+// `>` is the arrow `->`.
+Optional<TokenIndex> skip_angle_list(const TokenBuffer& tokens, TokenIndex open,
+                                     TokenIndex end) {
+  std::uint32_t depth = 0;
+  TokenIndex i = open;
+  do {
+    if (i >= end) {
+      return {};
+    }
+    if (tokens.is_arrow(i, end)) {
+      i += 2;
+      continue;
+    }
+    if (tokens.is_punct(i, '<')) {
+      ++depth;
+    } else if (tokens.is_punct(i, '>')) {
+      --depth;
+    }
+    i = tokens.next_tree(i);
+  } while (depth != 0);
+  return i;
+}
+
 // Where a run of trees (a type, a bound list, a predicate) stops when it
 // meets one of these at angle depth 0.
 enum Stop : unsigned {
@@ -128,7 +154,7 @@ class Parser {
         break;
       case BodyKind::Union:
         parse_where(c, item.generics);
-        item.body.fields = parse_named_fields(expect_brace(c));
+        item.body.fields = parse_fields(expect_brace(c));
         break;
     }
     if (!c.at_end()) {
@@ -353,56 +379,37 @@ class Parser {
     return (stops & kStopBrace) != 0 && t_.is_group(i, Delimiter::Brace);
   }
 
-  // A type, a bound list or a where predicate: trees up to a stop at angle
-  // depth 0. Inside types every `<` and `>` is an angle bracket; comparisons
-  // and shifts only occur inside groups, which are skipped whole.
+  // A type, a bound list or a where predicate: trees up to a stop outside
+  // angle brackets. Inside types every `<` and `>` is an angle bracket;
+  // comparisons and shifts only occur inside groups, which are skipped whole.
   TokenRange scan(Cursor& c, unsigned stops) const {
     const TokenIndex begin = c.pos;
-    std::uint32_t depth = 0;
     while (!c.at_end()) {
       const TokenIndex i = c.pos;
-      if (depth == 0 && is_stop(i, stops)) {
+      if (is_stop(i, stops)) {
         break;
       }
       if (t_.is_arrow(i, c.end)) {
         c.pos += 2;
-        continue;
-      }
-      if (t_.is_punct(i, '<')) {
-        ++depth;
+      } else if (t_.is_punct(i, '<')) {
+        skip_angles(c);
       } else if (t_.is_punct(i, '>')) {
-        if (depth == 0) {
-          fail_here("unexpected `>`", c);
-        }
-        --depth;
+        fail_here("unexpected `>`", c);
+      } else {
+        c.pos = t_.next_tree(i);
       }
-      c.pos = t_.next_tree(i);
-    }
-    if (depth != 0) {
-      fail_expected("`>`", c);
     }
     return {begin, c.pos};
   }
 
-  // From a `<` that opens an angle list to the record after its `>`. Inside
-  // the list every `<` and `>` counts.
+  // From a `<` that opens an angle list to the record after its `>`.
   void skip_angles(Cursor& c) const {
-    std::uint32_t depth = 0;
-    do {
-      if (c.at_end()) {
-        fail_expected("`>`", c);
-      }
-      if (t_.is_arrow(c.pos, c.end)) {
-        c.pos += 2;
-        continue;
-      }
-      if (t_.is_punct(c.pos, '<')) {
-        ++depth;
-      } else if (t_.is_punct(c.pos, '>')) {
-        --depth;
-      }
-      c.pos = t_.next_tree(c.pos);
-    } while (depth != 0);
+    const Optional<TokenIndex> after = skip_angle_list(t_, c.pos, c.end);
+    if (!after) {
+      c.pos = c.end;
+      fail_expected("`>`", c);
+    }
+    c.pos = *after;
   }
 
   // The type after `as`, which rustc parses as a type without `+` bounds,
@@ -680,7 +687,7 @@ class Parser {
     if (peek_ident(c, "where")) {
       parse_where(c, item.generics);
       if (peek_group(c, Delimiter::Brace)) {
-        fields = parse_named_fields(c.pos);
+        fields = parse_fields(c.pos);
         c.pos = t_.next_tree(c.pos);
       } else if (peek_punct(c, ';')) {
         ++c.pos;
@@ -690,10 +697,10 @@ class Parser {
       return;
     }
     if (peek_group(c, Delimiter::Brace)) {
-      fields = parse_named_fields(c.pos);
+      fields = parse_fields(c.pos);
       c.pos = t_.next_tree(c.pos);
     } else if (peek_group(c, Delimiter::Parenthesis)) {
-      fields = parse_unnamed_fields(c.pos);
+      fields = parse_fields(c.pos);
       c.pos = t_.next_tree(c.pos);
       parse_where(c, item.generics);
       if (!peek_punct(c, ';')) {
@@ -727,17 +734,15 @@ class Parser {
     ++c.pos;
   }
 
-  TokenRange parse_field_type(Cursor& c) const {
-    const TokenRange type = scan(c, kStopComma);
-    if (type.empty()) {
-      fail_expected("type", c);
-    }
-    return type;
-  }
-
-  FieldSet parse_named_fields(TokenIndex group) const {
+  // The fields in a brace group (Named: each `name: type`) or a
+  // parenthesis group (Unnamed: each a type). A field's type ends at a `=`,
+  // after which comes its default value (`a: u32 = 1`, the
+  // default_field_values feature; the compiler rejects one on an unnamed
+  // field itself).
+  FieldSet parse_fields(TokenIndex group) const {
     FieldSet set;
-    set.shape = FieldShape::Named;
+    set.shape = t_.is_group(group, Delimiter::Brace) ? FieldShape::Named
+                                                     : FieldShape::Unnamed;
     set.group = group;
     Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
@@ -745,12 +750,21 @@ class Parser {
       FieldInput field;
       field.attributes = parse_attributes(c);
       field.visibility = parse_visibility(c);
-      field.name = parse_name(c);
-      if (!peek_punct(c, ':')) {
-        fail_expected("`:`", c);
+      if (set.shape == FieldShape::Named) {
+        field.name = parse_name(c);
+        if (!peek_punct(c, ':')) {
+          fail_expected("`:`", c);
+        }
+        ++c.pos;
       }
-      ++c.pos;
-      field.type = parse_field_type(c);
+      field.type = scan(c, kStopComma | kStopEquals);
+      if (field.type.empty()) {
+        fail_expected("type", c);
+      }
+      if (peek_punct(c, '=')) {
+        ++c.pos;
+        field.default_value = parse_expression(c);
+      }
       fields.push_back(field);
       expect_comma_or_end(c);
     }
@@ -758,22 +772,14 @@ class Parser {
     return set;
   }
 
-  FieldSet parse_unnamed_fields(TokenIndex group) const {
-    FieldSet set;
-    set.shape = FieldShape::Unnamed;
-    set.group = group;
-    Array<FieldInput> fields;
-    Cursor c{group + 1, t_.close_of(group)};
-    while (!c.at_end()) {
-      FieldInput field;
-      field.attributes = parse_attributes(c);
-      field.visibility = parse_visibility(c);
-      field.type = parse_field_type(c);
-      fields.push_back(field);
-      expect_comma_or_end(c);
+  // A discriminant or a field's default: an expression up to the `,` that
+  // ends the list element.
+  TokenRange parse_expression(Cursor& c) const {
+    const TokenRange expression = scan_expression(c);
+    if (expression.empty()) {
+      fail_expected("expression", c);
     }
-    set.fields = arena_.keep(fields);
-    return set;
+    return expression;
   }
 
   View<VariantInput> parse_variants(TokenIndex group) const {
@@ -786,20 +792,14 @@ class Parser {
       // later); it is read and dropped.
       parse_visibility(c);
       variant.name = parse_name(c);
-      if (peek_group(c, Delimiter::Brace)) {
-        variant.fields = parse_named_fields(c.pos);
-        c.pos = t_.next_tree(c.pos);
-      } else if (peek_group(c, Delimiter::Parenthesis)) {
-        variant.fields = parse_unnamed_fields(c.pos);
+      if (peek_group(c, Delimiter::Brace) ||
+          peek_group(c, Delimiter::Parenthesis)) {
+        variant.fields = parse_fields(c.pos);
         c.pos = t_.next_tree(c.pos);
       }
       if (peek_punct(c, '=')) {
         ++c.pos;
-        const TokenRange expression = scan_expression(c);
-        if (expression.empty()) {
-          fail_expected("expression", c);
-        }
-        variant.discriminant = expression;
+        variant.discriminant = parse_expression(c);
       }
       variants.push_back(variant);
       expect_comma_or_end(c);
@@ -868,22 +868,11 @@ Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         return {};
       }
     } else if (tokens.is_punct(i, '<')) {
-      std::uint32_t depth = 0;
-      do {
-        if (tokens.is_arrow(i, type.end)) {
-          i += 2;
-          continue;
-        }
-        if (tokens.is_punct(i, '<')) {
-          ++depth;
-        } else if (tokens.is_punct(i, '>')) {
-          --depth;
-        }
-        i = tokens.next_tree(i);
-      } while (depth != 0 && i < type.end);
-      if (depth != 0) {
+      const Optional<TokenIndex> after = skip_angle_list(tokens, i, type.end);
+      if (!after) {
         return {};
       }
+      i = *after;
     } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
       i = tokens.next_tree(i);
       if (tokens.is_arrow(i, type.end)) {

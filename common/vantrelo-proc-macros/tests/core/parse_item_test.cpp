@@ -94,6 +94,9 @@ std::string summarize_fields(const TokenBuffer& tokens, const FieldSet& set) {
       out += std::string(f.name->text) + ": ";
     }
     out += piece(tokens, f.type);
+    if (f.default_value) {
+      out += " = " + piece(tokens, *f.default_value);
+    }
   }
   out += set.shape == FieldShape::Named ? "}" : ")";
   return out;
@@ -294,6 +297,17 @@ TEST(ParseItem, ParsesItems) {
        "L = «< T > : : X + < U as V < u8 , u16 > > : : Y»; M = «1 < = 2»}"},
       {"enum E { A(u8) = 1, B { x: u8 } = 2, C }",
        "enum E {A(«u8») = «1»; B{x: «u8»} = «2»; C}"},
+      // Field default values end the type at `=`; `=` inside angle
+      // brackets or groups is part of it.
+      {"struct S { a: u32 = 1, b: Option<Vec<u8>> = None, "
+       "c: impl Iterator<Item = u8> = f::<u8, u16>() + 1, d: [u8; 2] = [0; 2], "
+       "e: u8 }",
+       "struct S {a: «u32» = «1»; b: «Option < Vec < u8 > >» = «None»; "
+       "c: «impl Iterator < Item = u8 >» = «f : : < u8 , u16 > () + 1»; "
+       "d: «[u8 ; 2]» = «[0 ; 2]»; e: «u8»}"},
+      {"enum E { V { #[a] pub x: u8 = 2 } = 3 }",
+       "enum E {V{#[a] vis«pub» x: «u8» = «2»} = «3»}"},
+      {"struct S(u8 = 3, u16);", "struct S («u8» = «3»; «u16»)"},
       // `< <` is a comparison before a qualified path, not a shift.
       {"enum E { A = a < <HashMap<u8, u16>>::X, B }",
        "enum E {A = «a < < HashMap < u8 , u16 > > : : X»; B}"},
@@ -403,6 +417,9 @@ TEST(ParseItem, RejectsWithClearMessages) {
       {"struct S { a: u8> }", "unexpected `>`"},
       {"struct S(,);", "expected type"},
       {"struct S(pub);", "unexpected end of input, expected type"},
+      {"struct S { a: = 1 }", "expected type"},
+      {"struct S { a: u8 = }", "unexpected end of input, expected expression"},
+      {"struct S { a: u8 = , b: u8 }", "expected expression"},
       {"enum E;", "expected `{`"},
       {"enum E { A B }", "expected `,`"},
       {"enum E { A = }", "unexpected end of input, expected expression"},

@@ -150,6 +150,9 @@ class Coverage {
         add(f.name->index);
       }
       add(f.type);
+      if (f.default_value) {
+        add(*f.default_value);
+      }
     }
   }
 
@@ -380,6 +383,10 @@ class Rebuild {
         out_.punct(':', false);
       }
       out_.copy(t_, f.type);
+      if (f.default_value) {
+        out_.punct('=', false);
+        out_.copy(t_, *f.default_value);
+      }
       comma(i, set.fields.size(), close);
     }
     out_.close(d);
