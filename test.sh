@@ -9,6 +9,9 @@
 #   rust          the Rust tests: generated code compiled and run against the
 #                 real serde, toml, bincode 2, clap 4 and log; trybuild cases
 #                 of the exact messages; doctests
+#   nightly       the tests of syntax only a nightly compiler parses (field
+#                 default values), with the nightly toolchain; skipped when
+#                 none is installed
 #   corpus        the item parser over every struct, enum and union in the
 #                 crates cargo downloaded
 #   build-script  build.rs alone, under the environments users set
@@ -26,7 +29,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core clippy rust corpus build-script one-unit clang repro package fuzz)
+all_steps=(format core clippy rust nightly corpus build-script one-unit clang repro package fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
@@ -84,6 +87,8 @@ cmake_core() {
 step_format() {
   say "formatting"
   cargo fmt --all -- --check
+  # Files outside every cargo target, which cargo fmt does not reach.
+  rustfmt --edition 2021 --check "$crate"/tests/nightly/*.rs
   find common -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-16 --dry-run -Werror
 }
@@ -103,6 +108,41 @@ step_clippy() {
 step_rust() {
   say "Rust tests (the crate's build: the core in two units)"
   cargo test --workspace
+}
+
+step_nightly() {
+  say "syntax only a nightly compiler parses, with the nightly toolchain"
+  if ! rustup run nightly rustc --version >/dev/null 2>&1; then
+    echo "skipped: no nightly toolchain (rustup toolchain install nightly)"
+    return
+  fi
+  # A package of its own, outside the workspace, whose tests are the files
+  # in tests/nightly/; the workspace's lock file pins its dependencies.
+  local nightly=target/nightly
+  mkdir -p "$nightly"
+  cat >"$nightly/Cargo.toml" <<TOML
+[package]
+name = "vantrelo-nightly-tests"
+version = "0.0.0"
+edition = "2021"
+publish = false
+[lib]
+path = "lib.rs"
+[[test]]
+name = "field_default_values"
+path = "$PWD/$crate/tests/nightly/field_default_values.rs"
+[dev-dependencies]
+vantrelo-proc-macros = { path = "$PWD/$crate" }
+vantrelo-common = { path = "$PWD/common/vantrelo-common" }
+bincode = "2"
+log = "0.4"
+serde = { version = "1", features = ["derive"] }
+toml = "0.8"
+[workspace]
+TOML
+  : >"$nightly/lib.rs"
+  cp Cargo.lock "$nightly/"
+  rustup run nightly cargo test -q --manifest-path "$nightly/Cargo.toml"
 }
 
 step_corpus() {

@@ -96,15 +96,23 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
                            {"field", field_name},
                            {"Name", struct_name}});
 
+    // The struct is written again, so a default value stays with its
+    // field; the functions take only the type.
+    static const Template kDefault("= #value");
+    const TokenStream default_value =
+        field.default_value
+            ? kDefault.expand({{"value", item.copied(*field.default_value)}})
+            : TokenStream();
     static const Template kField(R"(
         #attributes
         #[serde(deserialize_with = #function)]
-        #visibility #field: #Type,)");
+        #visibility #field: #Type #default,)");
     kField.expand_into(fields, {{"attributes", item.copied(field.attributes)},
                                 {"function", tokens::string_literal(function)},
                                 {"visibility", item.copied(field.visibility)},
                                 {"field", field_name},
-                                {"Type", type}});
+                                {"Type", type},
+                                {"default", default_value}});
   }
 
   static const Template kOutput(R"(

@@ -46,6 +46,10 @@ TEST(ConfigDisplay, RendersEachPrintedFieldByItsOptions) {
               .unwrap_or_else(|| "  p: <None>".into()).replace("\n  ", "\n    ")))"},
       {"struct Config { #[cfg_display(indent_nested)] inner: Inner }",
        R"(::std::write!(f, "{}", format!("  inner: {}", self.«inner»).replace("\n  ", "\n    ")))"},
+      // A default value is not part of the type.
+      {"struct Config { a: Option<u8> = None }",
+       R"(::std::write!(f, "{}", self.«a».as_ref().map(|f| format!("  a: {}", f))
+              .unwrap_or_else(|| "  a: <None>".into())))"},
       // Only the leading path segment decides whether a field is optional.
       {"struct Config { a: std::option::Option<u8>, b: &Option<u8> }",
        R"(::std::writeln!(f, "{}", format!("  a: {}", self.«a»))?;

@@ -57,6 +57,11 @@ TEST(PartialClone, BuildsEachFieldByItsMode) {
        "«b»: ::std::default::Default::default(), "
        "«c»: ::vantrelo_common::frontend::PartialClone::partial_clone(«c»), "
        "}, }"},
+      // Field default values are not read.
+      {"struct S { a: u8 = 1, #[partial_clone(default)] b: Vec<u8> = vec![] "
+       "}",
+       "Self { «a»: ::std::clone::Clone::clone(&self.«a»), "
+       "«b»: ::std::default::Default::default(), }"},
       // Discriminants and attributes on the item or a variant are not read.
       {"#[partial_clone(bogus)] enum S { #[partial_clone] U = 3, E(), N {} }",
        "match self { Self::«U» => Self::«U», Self::«E» ( ) => Self::«E» ( ), "
