@@ -5,6 +5,7 @@
 #   format        rustfmt and clang-format, as checks
 #   core          the C++ core's GoogleTest suites under AddressSanitizer and
 #                 UndefinedBehaviorSanitizer, each file compiled alone
+#   tidy          clang-tidy over the core's sources (.clang-tidy at the root)
 #   clippy        clippy on the workspace, warnings as errors
 #   rust          the Rust tests: generated code compiled and run against the
 #                 real serde, toml, bincode 2, clap 4 and log; trybuild cases
@@ -29,7 +30,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core clippy rust nightly corpus build-script one-unit clang repro package fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro package fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
@@ -57,6 +58,7 @@ command -v cmake >/dev/null || need_apt+=(cmake)
 command -v g++ >/dev/null || need_apt+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need_apt+=(libgtest-dev)
 command -v clang-format-16 >/dev/null || need_apt+=(clang-format-16)
+command -v clang-tidy-16 >/dev/null || need_apt+=(clang-tidy-16)
 command -v clang++-16 >/dev/null || need_apt+=(clang-16)
 [ -f /usr/lib/llvm-16/include/c++/v1/vector ] || need_apt+=(libc++-16-dev libc++abi-16-dev)
 # libFuzzer and the sanitizer runtimes for clang.
@@ -78,9 +80,12 @@ crate=common/vantrelo-proc-macros
 cmake_build=target/cmake
 
 # The CMake build of the core, its tests and tools, with the sanitizers.
-cmake_core() {
+cmake_configure() {
   cmake -S "$crate" -B "$cmake_build" "${generator[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DVANTRELO_SANITIZE=ON >/dev/null
+}
+cmake_core() {
+  cmake_configure
   cmake --build "$cmake_build" -j "$(nproc)" "$@"
 }
 
@@ -98,6 +103,14 @@ step_core() {
   # Each file compiled alone here: a missing include shows.
   cmake_core
   ctest --test-dir "$cmake_build" --output-on-failure -j "$(nproc)"
+}
+
+step_tidy() {
+  say "clang-tidy over the core"
+  # The configured build gives the compile commands; nothing is built.
+  cmake_configure
+  find "$crate/src" -name '*.cpp' -print0 |
+    xargs -0 -P "$(nproc)" -n 1 clang-tidy-16 -p "$cmake_build" --quiet 2> >(grep -v 'warnings generated' >&2)
 }
 
 step_clippy() {

@@ -51,8 +51,7 @@ void set_failure(vt_expansion* out, tokens::TextView message, Owner* owner) {
 }  // namespace
 
 tokens::View<RegistryEntry> macro_registry() {
-  return tokens::View<RegistryEntry>(kRegistry,
-                                     sizeof kRegistry / sizeof kRegistry[0]);
+  return {kRegistry, sizeof kRegistry / sizeof kRegistry[0]};
 }
 
 const RegistryEntry* find_macro(tokens::TextView name) {

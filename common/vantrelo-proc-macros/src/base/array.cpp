@@ -21,7 +21,7 @@ void copy_bytes(void* to, const void* from, std::size_t bytes) {
 
 namespace {
 
-constexpr std::size_t kArenaChunk = 16 * 1024;
+constexpr std::size_t kArenaChunk = std::size_t{16} * 1024;
 
 }  // namespace
 

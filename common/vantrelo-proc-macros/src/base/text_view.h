@@ -64,7 +64,7 @@ class TextView {
     if (count > size_ - pos) {
       count = size_ - pos;
     }
-    return TextView(data_ + pos, count);
+    return {data_ + pos, count};
   }
   constexpr void remove_suffix(std::size_t count) { size_ -= count; }
 

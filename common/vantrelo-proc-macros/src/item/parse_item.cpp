@@ -412,6 +412,16 @@ class Parser {
     c.pos = *after;
   }
 
+  // A token that only leads into the type after it: `&`, `*const`, `?Sized`,
+  // `dyn`, `impl`, `unsafe extern "C" fn`, the ABI string included.
+  bool is_type_prefix(TokenIndex i) const {
+    return t_.is_punct(i, '&') || t_.is_punct(i, '*') || t_.is_punct(i, '?') ||
+           t_.is_literal(i) || t_.is_ident(i, "mut") ||
+           t_.is_ident(i, "const") || t_.is_ident(i, "unsafe") ||
+           t_.is_ident(i, "extern") || t_.is_ident(i, "dyn") ||
+           t_.is_ident(i, "impl");
+  }
+
   // The type after `as`, which rustc parses as a type without `+` bounds,
   // so every `<` in it that follows a path segment opens generic arguments,
   // even behind `&`, `*const`, `fn() ->` and the like. Leaves the cursor on
@@ -424,17 +434,14 @@ class Parser {
     while (!c.at_end()) {
       const TokenIndex i = c.pos;
       if (expecting_type) {
-        if (t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) {
-          c.pos += 2;  // the lifetime of a reference
-        } else if (t_.is_punct(i, '&') || t_.is_punct(i, '*') ||
-                   t_.is_punct(i, '?') || t_.is_literal(i)) {
-          // `&`, `*const`, `?Sized`, or the ABI string after `extern`.
+        if ((t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) ||
+            t_.is_path_separator(i, c.end)) {
+          c.pos += 2;  // the lifetime of a reference, or a leading `::`
+        } else if (is_type_prefix(i)) {
           ++c.pos;
         } else if (t_.is_punct(i, '<')) {
           skip_angles(c);  // a qualified path
           expecting_type = false;
-        } else if (t_.is_path_separator(i, c.end)) {
-          c.pos += 2;
         } else if (t_.is_punct(i, '!')) {
           ++c.pos;
           return;
@@ -452,10 +459,6 @@ class Parser {
           if (peek_punct(c, '<')) {
             skip_angles(c);
           }
-        } else if (t_.is_ident(i, "mut") || t_.is_ident(i, "const") ||
-                   t_.is_ident(i, "unsafe") || t_.is_ident(i, "extern") ||
-                   t_.is_ident(i, "dyn") || t_.is_ident(i, "impl")) {
-          ++c.pos;
         } else if (t_.is_ident(i) || t_.is_group(i, Delimiter::None)) {
           c.pos = t_.next_tree(i);
           expecting_type = false;
