@@ -44,23 +44,69 @@ Array<PartialCloneAttr> partial_clone_modes(const ItemInput& item,
   return modes;
 }
 
-// The new value of a field whose current value `source` is: `&self.x` in a
-// struct, the binding `x` in an enum arm.
-TokenStream partial_clone_value(PartialCloneAttr mode,
-                                const TokenStream& source) {
-  static const Template kCloned("::std::clone::Clone::clone(#source)");
-  static const Template kPartial(
-      "::vantrelo_common::frontend::PartialClone::partial_clone(#source)");
-  static const Template kDefaulted("::std::default::Default::default()");
+// Where a field's current value is read from, which shapes its entry.
+enum class Place {
+  NamedStruct,     // `self.x`
+  UnnamedStruct,   // `self.0`, by position
+  NamedVariant,    // the arm's binding `x`, the field's own name
+  UnnamedVariant,  // the arm's binding `t0`, or `_` when defaulted
+};
+
+const Template& by_mode(PartialCloneAttr mode, const Template& cloned,
+                        const Template& partial, const Template& defaulted) {
   switch (mode) {
     case PartialCloneAttr::Cloned:
-      return kCloned.expand({{"source", source}});
+      return cloned;
     case PartialCloneAttr::Partial:
-      return kPartial.expand({{"source", source}});
+      return partial;
     case PartialCloneAttr::Defaulted:
       break;
   }
-  return kDefaulted.expand();
+  return defaulted;
+}
+
+// A field's entry, with its comma: `#field` is the name, `#index` the
+// position, `#binding` the arm's binding, as the place has them. A place's
+// templates are lexed when an item first needs one of them.
+const Template& partial_clone_entry(Place place, PartialCloneAttr mode) {
+  switch (place) {
+    case Place::NamedStruct: {
+      static const Template kCloned(
+          "#field: ::std::clone::Clone::clone(&self.#field),");
+      static const Template kPartial(
+          "#field: ::vantrelo_common::frontend::PartialClone::partial_clone("
+          "&self.#field),");
+      static const Template kDefaulted(
+          "#field: ::std::default::Default::default(),");
+      return by_mode(mode, kCloned, kPartial, kDefaulted);
+    }
+    case Place::UnnamedStruct: {
+      static const Template kCloned(
+          "::std::clone::Clone::clone(&self.#index),");
+      static const Template kPartial(
+          "::vantrelo_common::frontend::PartialClone::partial_clone("
+          "&self.#index),");
+      static const Template kDefaulted("::std::default::Default::default(),");
+      return by_mode(mode, kCloned, kPartial, kDefaulted);
+    }
+    case Place::NamedVariant: {
+      static const Template kCloned(
+          "#field: ::std::clone::Clone::clone(#field),");
+      static const Template kPartial(
+          "#field: ::vantrelo_common::frontend::PartialClone::partial_clone("
+          "#field),");
+      static const Template kDefaulted(
+          "#field: ::std::default::Default::default(),");
+      return by_mode(mode, kCloned, kPartial, kDefaulted);
+    }
+    case Place::UnnamedVariant:
+      break;
+  }
+  static const Template kCloned("::std::clone::Clone::clone(#binding),");
+  static const Template kPartial(
+      "::vantrelo_common::frontend::PartialClone::partial_clone(#binding),");
+  static const Template kDefaulted("::std::default::Default::default(),");
+  return by_mode(mode, kCloned, kPartial, kDefaulted);
 }
 
 // `Self::V { a, b: _, } => Self::V { a: ..., b: ..., }`; the binding of a
@@ -71,15 +117,14 @@ void partial_clone_named_arm(TokenStream& arms, const ItemInput& item,
       partial_clone_modes(item, variant.fields);
   static const Template kBound("#field,");
   static const Template kIgnored("#field: _,");
-  static const Template kInit("#field: #value,");
   TokenStream patterns;
   TokenStream inits;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     const TokenStream field = copied(variant.fields.fields[i].name->index);
     (modes[i] == PartialCloneAttr::Defaulted ? kIgnored : kBound)
         .expand_into(patterns, {{"field", field}});
-    kInit.expand_into(inits, {{"field", field},
-                              {"value", partial_clone_value(modes[i], field)}});
+    partial_clone_entry(Place::NamedVariant, modes[i])
+        .expand_into(inits, {{"field", field}});
   }
   static const Template kArm(
       "Self::#variant { #patterns } => Self::#variant { #inits },");
@@ -95,7 +140,6 @@ void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
   const Array<PartialCloneAttr> modes =
       partial_clone_modes(item, variant.fields);
   static const Template kBinding("#binding,");
-  static const Template kValue("#value,");
   TokenStream bindings;
   TokenStream values;
   tokens::Text binding_name;
@@ -108,8 +152,8 @@ void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
                                ? tokens::TextView("_")
                                : tokens::TextView(binding_name));
     kBinding.expand_into(bindings, {{"binding", binding}});
-    kValue.expand_into(values,
-                       {{"value", partial_clone_value(modes[i], binding)}});
+    partial_clone_entry(Place::UnnamedVariant, modes[i])
+        .expand_into(values, {{"binding", binding}});
   }
   static const Template kArm(
       "Self::#variant ( #bindings ) => Self::#variant ( #values ),");
@@ -157,20 +201,18 @@ TokenStream partial_clone_struct_body(const ItemInput& item) {
     return kUnit.expand();
   }
   const Array<PartialCloneAttr> modes = partial_clone_modes(item, fields);
-  // `&self.x`, or `&self.0` by position counting every field.
-  static const Template kSource("&self.#member");
-  static const Template kNamedEntry("#field: #value,");
-  static const Template kUnnamedEntry("#value,");
   const bool named = fields.shape == FieldShape::Named;
   TokenStream entries;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldInput& field = fields.fields[i];
-    const TokenStream member =
-        named ? copied(field.name->index) : tokens::integer_literal(i);
-    const TokenStream value =
-        partial_clone_value(modes[i], kSource.expand({{"member", member}}));
-    (named ? kNamedEntry : kUnnamedEntry)
-        .expand_into(entries, {{"field", member}, {"value", value}});
+    if (named) {
+      partial_clone_entry(Place::NamedStruct, modes[i])
+          .expand_into(entries,
+                       {{"field", copied(fields.fields[i].name->index)}});
+    } else {
+      // The position counts every field, whatever its mode.
+      partial_clone_entry(Place::UnnamedStruct, modes[i])
+          .expand_into(entries, {{"index", tokens::integer_literal(i)}});
+    }
   }
   static const Template kNamed("Self { #entries }");
   static const Template kUnnamed("Self ( #entries )");
