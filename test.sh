@@ -5,11 +5,15 @@
 #   format        rustfmt and clang-format, as checks
 #   core          the C++ core's GoogleTest suites under AddressSanitizer and
 #                 UndefinedBehaviorSanitizer, each file compiled alone
+#   tidy          clang-tidy over the core's sources (.clang-tidy at the root)
 #   clippy        clippy on the workspace, warnings as errors
 #   rust          the Rust tests: generated code compiled and run against the
 #                 real serde, toml, bincode 2, clap 4 and log; trybuild cases
 #                 of the exact messages; doctests; vantrelo-expand against
 #                 the compiler's expansions and messages
+#   nightly       the tests of syntax only a nightly compiler parses (field
+#                 default values), with the nightly toolchain; skipped when
+#                 none is installed
 #   corpus        the item parser over every struct, enum and union in the
 #                 crates cargo downloaded, and vantrelo-expand finding each
 #   build-script  build.rs alone, under the environments users set
@@ -32,7 +36,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core clippy rust corpus build-script one-unit clang repro package install msrv fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro package install msrv fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
@@ -60,6 +64,7 @@ command -v cmake >/dev/null || need_apt+=(cmake)
 command -v g++ >/dev/null || need_apt+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need_apt+=(libgtest-dev)
 command -v clang-format-16 >/dev/null || need_apt+=(clang-format-16)
+command -v clang-tidy-16 >/dev/null || need_apt+=(clang-tidy-16)
 command -v clang++-16 >/dev/null || need_apt+=(clang-16)
 [ -f /usr/lib/llvm-16/include/c++/v1/vector ] || need_apt+=(libc++-16-dev libc++abi-16-dev)
 # libFuzzer and the sanitizer runtimes for clang.
@@ -81,15 +86,20 @@ crate=common/vantrelo-proc-macros
 cmake_build=target/cmake
 
 # The CMake build of the core, its tests and tools, with the sanitizers.
-cmake_core() {
+cmake_configure() {
   cmake -S "$crate" -B "$cmake_build" "${generator[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DVANTRELO_SANITIZE=ON >/dev/null
+}
+cmake_core() {
+  cmake_configure
   cmake --build "$cmake_build" -j "$(nproc)" "$@"
 }
 
 step_format() {
   say "formatting"
   cargo fmt --all -- --check
+  # Files outside every cargo target, which cargo fmt does not reach.
+  rustfmt --edition 2021 --check "$crate"/tests/nightly/*.rs
   find common expand -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-16 --dry-run -Werror
 }
@@ -101,6 +111,14 @@ step_core() {
   ctest --test-dir "$cmake_build" --output-on-failure -j "$(nproc)"
 }
 
+step_tidy() {
+  say "clang-tidy over the core"
+  # The configured build gives the compile commands; nothing is built.
+  cmake_configure
+  find "$crate/src" -name '*.cpp' -print0 |
+    xargs -0 -P "$(nproc)" -n 1 clang-tidy-16 -p "$cmake_build" --quiet 2> >(grep -v 'warnings generated' >&2)
+}
+
 step_clippy() {
   say "clippy"
   cargo clippy --workspace --all-targets -- -D warnings
@@ -109,6 +127,41 @@ step_clippy() {
 step_rust() {
   say "Rust tests (the crate's build: the core in two units)"
   cargo test --workspace
+}
+
+step_nightly() {
+  say "syntax only a nightly compiler parses, with the nightly toolchain"
+  if ! rustup run nightly rustc --version >/dev/null 2>&1; then
+    echo "skipped: no nightly toolchain (rustup toolchain install nightly)"
+    return
+  fi
+  # A package of its own, outside the workspace, whose tests are the files
+  # in tests/nightly/; the workspace's lock file pins its dependencies.
+  local nightly=target/nightly
+  mkdir -p "$nightly"
+  cat >"$nightly/Cargo.toml" <<TOML
+[package]
+name = "vantrelo-nightly-tests"
+version = "0.0.0"
+edition = "2021"
+publish = false
+[lib]
+path = "lib.rs"
+[[test]]
+name = "field_default_values"
+path = "$PWD/$crate/tests/nightly/field_default_values.rs"
+[dev-dependencies]
+vantrelo-proc-macros = { path = "$PWD/$crate" }
+vantrelo-common = { path = "$PWD/common/vantrelo-common" }
+bincode = "2"
+log = "0.4"
+serde = { version = "1", features = ["derive"] }
+toml = "0.8"
+[workspace]
+TOML
+  : >"$nightly/lib.rs"
+  cp Cargo.lock "$nightly/"
+  rustup run nightly cargo test -q --manifest-path "$nightly/Cargo.toml"
 }
 
 step_corpus() {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "abi.h"
+#include "base/utility.h"
 #include "generators/generators.h"
 #include "tokens/errors.h"
 
@@ -50,8 +51,7 @@ void set_failure(vt_expansion* out, tokens::TextView message, Owner* owner) {
 }  // namespace
 
 tokens::View<RegistryEntry> macro_registry() {
-  return tokens::View<RegistryEntry>(kRegistry,
-                                     sizeof kRegistry / sizeof kRegistry[0]);
+  return {kRegistry, sizeof kRegistry / sizeof kRegistry[0]};
 }
 
 const RegistryEntry* find_macro(tokens::TextView name) {
@@ -96,7 +96,7 @@ extern "C" void vt_expand(const char* name, size_t name_len,
     return;
   } catch (tokens::ExpansionFailure& failure) {
     // Thrown only after `owner` was allocated.
-    owner->message = static_cast<tokens::Text&&>(failure.message);
+    owner->message = tokens::move(failure.message);
     set_failure(out, owner->message, owner);
   } catch (const std::bad_alloc&) {
     delete owner;

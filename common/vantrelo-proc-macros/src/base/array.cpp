@@ -1,5 +1,6 @@
 #include "base/array.h"
 
+#include <cstring>
 #include <new>
 
 namespace vantrelo::tokens {
@@ -12,11 +13,15 @@ void release(void* memory) { ::operator delete(memory); }
 
 void out_of_memory() { throw std::bad_alloc(); }
 
+void copy_bytes(void* to, const void* from, std::size_t bytes) {
+  std::memcpy(to, from, bytes);
+}
+
 }  // namespace detail
 
 namespace {
 
-constexpr std::size_t kArenaChunk = 16 * 1024;
+constexpr std::size_t kArenaChunk = std::size_t{16} * 1024;
 
 }  // namespace
 

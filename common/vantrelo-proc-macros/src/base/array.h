@@ -3,14 +3,15 @@
 // copy of their members in every file that uses them.
 //
 // View: a read-only run of records. Array: a growable array of trivially
-// copyable records, copied with memcpy and grown geometrically. Optional: a
+// copyable records, copied as bytes and grown geometrically. Optional: a
 // value or nothing. Arena: memory handed out in chunks and freed at once,
 // for the lists of one parsed item.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "base/utility.h"
 
 namespace vantrelo::tokens {
 
@@ -18,6 +19,8 @@ namespace detail {
 // `bytes` of fresh memory; throws std::bad_alloc when there is none.
 void* allocate(std::size_t bytes);
 void release(void* memory);
+// memcpy, out of line: <cstring> stays out of every header.
+void copy_bytes(void* to, const void* from, std::size_t bytes);
 // Throws std::bad_alloc, for a size no record index can address.
 [[noreturn]] void out_of_memory();
 }  // namespace detail
@@ -44,8 +47,7 @@ class View {
 
 template <typename T>
 class Array {
-  static_assert(__is_trivially_copyable(T),
-                "Array moves its records with memcpy");
+  static_assert(__is_trivially_copyable(T), "Array moves its records as bytes");
 
  public:
   Array() = default;
@@ -127,18 +129,9 @@ class Array {
       }
     }
     if (count != 0) {
-      std::memcpy(data_ + size_, values, count * sizeof(T));
+      detail::copy_bytes(data_ + size_, values, count * sizeof(T));
     }
     size_ += static_cast<std::uint32_t>(count);
-  }
-  void insert_front(const T& value) {
-    const T copy = value;
-    reserve_more(1);
-    if (size_ != 0) {
-      std::memmove(data_ + 1, data_, size_ * sizeof(T));
-    }
-    data_[0] = copy;
-    ++size_;
   }
 
  private:
@@ -155,7 +148,7 @@ class Array {
     }
     T* data = static_cast<T*>(detail::allocate(capacity * sizeof(T)));
     if (size_ != 0) {
-      std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(T));
+      detail::copy_bytes(data, data_, size_ * sizeof(T));
     }
     detail::release(data_);
     data_ = data;
@@ -174,7 +167,7 @@ class Optional {
  public:
   Optional() = default;
   Optional(const T& value) : value_(value), present_(true) {}
-  Optional(T&& value) : value_(static_cast<T&&>(value)), present_(true) {}
+  Optional(T&& value) : value_(move(value)), present_(true) {}
 
   bool has_value() const { return present_; }
   explicit operator bool() const { return present_; }
@@ -216,7 +209,7 @@ class Arena {
       return {};
     }
     void* memory = allocate(records.size() * sizeof(T), alignof(T));
-    std::memcpy(memory, records.data(), records.size() * sizeof(T));
+    detail::copy_bytes(memory, records.data(), records.size() * sizeof(T));
     return View<T>(static_cast<const T*>(memory), records.size());
   }
 

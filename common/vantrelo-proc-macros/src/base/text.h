@@ -17,7 +17,7 @@ class Text {
   Text() = default;
   explicit Text(TextView text) { append(text); }
 
-  TextView view() const { return TextView(chars_.data(), chars_.size()); }
+  TextView view() const { return {chars_.data(), chars_.size()}; }
   template <detail::TextConstructible S>
     requires(!detail::kSameType<S, TextView>)
   operator S() const {

@@ -6,14 +6,11 @@
 
 #include <cstddef>
 
+#include "base/utility.h"
+
 namespace vantrelo::tokens {
 
 namespace detail {
-template <typename A, typename B>
-inline constexpr bool kSameType = false;
-template <typename A>
-inline constexpr bool kSameType<A, A> = true;
-
 constexpr std::size_t length_of(const char* text) {
   std::size_t length = 0;
   while (text[length] != '\0') {
@@ -67,7 +64,7 @@ class TextView {
     if (count > size_ - pos) {
       count = size_ - pos;
     }
-    return TextView(data_ + pos, count);
+    return {data_ + pos, count};
   }
   constexpr void remove_suffix(std::size_t count) { size_ -= count; }
 

@@ -18,6 +18,7 @@ using tokens::copied;
 using tokens::Expected;
 using tokens::fail;
 using tokens::FieldInput;
+using tokens::ItemInput;
 using tokens::string_literal;
 using tokens::Template;
 using tokens::TokenBuffer;
@@ -32,7 +33,7 @@ bool has(Options options, CfgDisplayAttr option) {
 }
 
 // The expression of type String that prints one field.
-TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
+TokenStream field_value(const ItemInput& item, const FieldInput& field,
                         const tokens::Ident& name, Options options) {
   tokens::Text label("  ");
   label += name.text;
@@ -40,7 +41,7 @@ TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
   const TokenStream label_literal = string_literal(label);
   const TokenStream field_name = copied(name.index);
 
-  const auto leading = tokens::leading_ident(input, field.type);
+  const auto leading = tokens::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
   const bool path = has(options, CfgDisplayAttr::Path);
 
@@ -75,7 +76,7 @@ TokenStream field_value(const TokenBuffer& input, const FieldInput& field,
 
 }  // namespace
 
-Expected<CfgDisplayAttrs> parse_cfg_display_attrs(const TokenBuffer& input,
+Expected<CfgDisplayAttrs> parse_cfg_display_attrs(const ItemInput& item,
                                                   const FieldInput& field) {
   const tokens::AttributeInput* attribute =
       tokens::find_attribute(field.attributes, "cfg_display");
@@ -83,14 +84,13 @@ Expected<CfgDisplayAttrs> parse_cfg_display_attrs(const TokenBuffer& input,
     return CfgDisplayAttrs{0};
   }
   // In the order of CfgDisplayAttr.
-  return tokens::read_words(input, *attribute,
+  return tokens::read_words(item.source, *attribute,
                             {"debug_fmt", "indent_nested", "skip", "path"},
                             "Invalid cfg_display meta");
 }
 
 TokenStream config_display(const TokenBuffer& input) {
-  const tokens::ItemInput item =
-      tokens::expect_item(input, "Unable to parse input");
+  const ItemInput item = tokens::expect_item(input, "Unable to parse input");
   if (item.body.kind != tokens::BodyKind::Struct) {
     fail("ConfigDisplay derive macro only applies to structs");
   }
@@ -102,7 +102,7 @@ TokenStream config_display(const TokenBuffer& input) {
   tokens::Array<Printed> printed;
   for (const FieldInput& field : item.body.fields.fields) {
     const Options options =
-        tokens::expect(parse_cfg_display_attrs(input, field),
+        tokens::expect(parse_cfg_display_attrs(item, field),
                        "Failed to parse cfg_display field attribute");
     if (!has(options, CfgDisplayAttr::Skip)) {
       printed.push_back({&field, options});
@@ -120,7 +120,7 @@ TokenStream config_display(const TokenBuffer& input) {
           "ConfigDisplay derive macro only supports structs with named "
           "fields");
     }
-    const TokenStream value = field_value(input, *field, *field->name, options);
+    const TokenStream value = field_value(item, *field, *field->name, options);
     // The last statement has no `?;`: its result is the result of fmt.
     static const Template kLine(R"(::std::writeln!(f, "{}", #value)?;)");
     static const Template kLast(R"(::std::write!(f, "{}", #value))");
@@ -128,11 +128,9 @@ TokenStream config_display(const TokenBuffer& input) {
         .expand_into(statements, {{"value", value}});
   }
 
-  tokens::GenericsInput generics = item.generics;
-  static const Template kDisplay("::std::fmt::Display");
-  static const Template kDebug("::std::fmt::Debug");
-  tokens::append_bound(generics, kDisplay.expand());
-  tokens::append_bound(generics, kDebug.expand());
+  static const Template kBounds("::std::fmt::Display + ::std::fmt::Debug");
+  const tokens::ImplHeader header =
+      tokens::split_for_impl(item, {.bound = kBounds.expand()});
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(
@@ -143,12 +141,11 @@ TokenStream config_display(const TokenBuffer& input) {
               #statements
           }
       })");
-  return kOutput.expand(
-      {{"impl_generics", tokens::impl_generics(input, generics)},
-       {"Name", copied(item.name.index)},
-       {"type_generics", tokens::type_generics(input, generics)},
-       {"where_clause", tokens::where_clause(input, generics)},
-       {"statements", statements}});
+  return kOutput.expand({{"impl_generics", header.impl_generics},
+                         {"Name", header.name},
+                         {"type_generics", header.type_generics},
+                         {"where_clause", header.where_clause},
+                         {"statements", statements}});
 }
 
 }  // namespace vantrelo::config

@@ -14,9 +14,9 @@ enum class CfgDisplayAttr { DebugFmt, IndentNested, Skip, Path };
 // The words a field's attribute names: bit CfgDisplayAttr::X for X.
 using CfgDisplayAttrs = tokens::WordSet;
 
-// The options of the field's first `cfg_display` attribute (none when it has
-// no such attribute), or the reader's error.
+// The options of the item's field's first `cfg_display` attribute (none when
+// it has no such attribute), or the reader's error.
 tokens::Expected<CfgDisplayAttrs> parse_cfg_display_attrs(
-    const tokens::TokenBuffer& input, const tokens::FieldInput& field);
+    const tokens::ItemInput& item, const tokens::FieldInput& field);
 
 }  // namespace vantrelo::config

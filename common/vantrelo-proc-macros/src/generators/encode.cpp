@@ -3,9 +3,9 @@
 // decoding reads nothing and returns `Self::default()`.
 //
 // The road: parse (any struct, enum or union is accepted; only the name and
-// the generics are read) -> render the generics -> the impls. The decode
-// headers take their parameter lists from copies of the generics with
-// `__Context`, and then `'__de`, inserted at the front; the rendering puts
+// the generics are read) -> split the generics for the headers -> the impls.
+// The decode headers take their parameter lists from splits with
+// `__Context`, and `'__de` before it, put in front; the rendering puts
 // lifetimes first, so `'__de` and the item's lifetimes lead. No bound is
 // added: whatever `Self::default()` needs comes from the item's own bounds.
 //
@@ -17,13 +17,10 @@
 #include "generators/generators.h"
 #include "item/generics.h"
 #include "item/item.h"
-#include "tokens/errors.h"
 #include "tokens/quote.h"
 
 namespace vantrelo::encode {
 
-using tokens::copied;
-using tokens::GenericsInput;
 using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
@@ -31,6 +28,7 @@ using tokens::TokenStream;
 TokenStream fake_encode(const TokenBuffer& input) {
   const tokens::ItemInput item =
       tokens::expect_item(input, "Unable to parse input");
+  const tokens::ImplHeader header = tokens::split_for_impl(item);
   static const Template kOutput(R"(
       #[allow(deprecated)]
       impl #impl_generics ::bincode::Encode for #Name #type_generics #where_clause {
@@ -39,25 +37,22 @@ TokenStream fake_encode(const TokenBuffer& input) {
               ::std::result::Result::Ok(())
           }
       })");
-  return kOutput.expand(
-      {{"impl_generics", tokens::impl_generics(input, item.generics)},
-       {"Name", copied(item.name.index)},
-       {"type_generics", tokens::type_generics(input, item.generics)},
-       {"where_clause", tokens::where_clause(input, item.generics)}});
+  return kOutput.expand({{"impl_generics", header.impl_generics},
+                         {"Name", header.name},
+                         {"type_generics", header.type_generics},
+                         {"where_clause", header.where_clause}});
 }
 
 TokenStream fake_decode(const TokenBuffer& input) {
   const tokens::ItemInput item =
       tokens::expect_item(input, "Unable to parse input");
-  const TokenStream name = copied(item.name.index);
-  const TokenStream type_generics = tokens::type_generics(input, item.generics);
-  const TokenStream where_clause = tokens::where_clause(input, item.generics);
-
-  GenericsInput decode_generics = item.generics;
-  tokens::insert_front(decode_generics, "__Context");
-  GenericsInput borrow_decode_generics = decode_generics;
-  tokens::insert_front(borrow_decode_generics, "'__de");
-
+  // The type is named with its own parameters; only the parameter lists
+  // after `impl` have `__Context`, and `'__de`, in front.
+  const tokens::ImplHeader header = tokens::split_for_impl(item);
+  const tokens::ImplHeader decode =
+      tokens::split_for_impl(item, {.front = {"__Context"}});
+  const tokens::ImplHeader borrow_decode =
+      tokens::split_for_impl(item, {.front = {"'__de", "__Context"}});
   // `Context = __Context>>`: the template lexer makes `>>` one joint pair,
   // closing both the trait's arguments and the method's parameters.
   static const Template kOutput(R"(
@@ -79,12 +74,11 @@ TokenStream fake_decode(const TokenBuffer& input) {
           }
       })");
   return kOutput.expand(
-      {{"decode_impl_generics", tokens::impl_generics(input, decode_generics)},
-       {"borrow_decode_impl_generics",
-        tokens::impl_generics(input, borrow_decode_generics)},
-       {"Name", name},
-       {"type_generics", type_generics},
-       {"where_clause", where_clause}});
+      {{"decode_impl_generics", decode.impl_generics},
+       {"borrow_decode_impl_generics", borrow_decode.impl_generics},
+       {"Name", header.name},
+       {"type_generics", header.type_generics},
+       {"where_clause", header.where_clause}});
 }
 
 }  // namespace vantrelo::encode

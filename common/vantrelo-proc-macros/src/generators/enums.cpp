@@ -260,15 +260,15 @@ TokenStream enum_all(const TokenBuffer& input) {
        {"elements", variant_arms(item, kElement)}});
 }
 
-bool value_enum_should_skip(const TokenBuffer& input,
-                            tokens::View<tokens::AttributeInput> attributes) {
-  for (const tokens::AttributeInput& attribute : attributes) {
+bool value_enum_should_skip(const ItemInput& item,
+                            const tokens::VariantInput& variant) {
+  for (const tokens::AttributeInput& attribute : variant.attributes) {
     if (!attribute.is("value_enum")) {
       continue;
     }
     // The whole list is read before `skip` counts, so `skip, hidden` fails.
     const tokens::WordSet words =
-        tokens::expect(tokens::read_words(input, attribute, {"skip"},
+        tokens::expect(tokens::read_words(item.source, attribute, {"skip"},
                                           "Invalid value_enum meta"),
                        "Failed to parse value_enum attribute");
     if (tokens::has_word(words, 0)) {
@@ -295,7 +295,7 @@ TokenStream custom_value_enum(const TokenBuffer& input) {
   TokenStream listed;
   TokenStream arms;
   for (const VariantInput& variant : item.body.variants) {
-    if (!value_enum_should_skip(input, variant.attributes)) {
+    if (!value_enum_should_skip(item, variant)) {
       append_arm(listed, kListed, enum_name, variant);
       append_arm(arms, kArm, enum_name, variant);
     }

@@ -7,12 +7,13 @@
 
 namespace vantrelo::enums {
 
-// True when CustomValueEnum leaves the variant out: one of its `value_enum`
-// attributes, read in written order, lists `skip`. The first attribute that
-// skips ends the reading, so later ones are never checked; an attribute read
-// before it that does not parse, or names another word, ends the expansion
-// with "Failed to parse value_enum attribute: Error(...)".
-bool value_enum_should_skip(const tokens::TokenBuffer& input,
-                            tokens::View<tokens::AttributeInput> attributes);
+// True when CustomValueEnum leaves the item's variant out: one of the
+// variant's `value_enum` attributes, read in written order, lists `skip`.
+// The first attribute that skips ends the reading, so later ones are never
+// checked; an attribute read before it that does not parse, or names another
+// word, ends the expansion with "Failed to parse value_enum attribute:
+// Error(...)".
+bool value_enum_should_skip(const tokens::ItemInput& item,
+                            const tokens::VariantInput& variant);
 
 }  // namespace vantrelo::enums

@@ -3,11 +3,13 @@
 // `#[partial_clone(...)]` says.
 //
 // The road: parse -> a union is rejected before any field is read -> the
-// whole body, reading every field's mode in order (so an attribute error
-// ends the expansion before generics are looked at) -> the impl, with the
-// trait appended to every type parameter's bounds.
+// whole body, reading every field's mode in order before its fields are
+// emitted (so an attribute error ends the expansion before generics are
+// looked at) -> the impl, with the trait appended to every type parameter's
+// bounds.
 #include "generators/partialclone.h"
 
+#include "base/array.h"
 #include "generators/generators.h"
 #include "item/attributes.h"
 #include "item/generics.h"
@@ -16,11 +18,13 @@
 
 namespace vantrelo::partialclone {
 
+using tokens::Array;
 using tokens::copied;
 using tokens::fail;
 using tokens::FieldInput;
 using tokens::FieldSet;
 using tokens::FieldShape;
+using tokens::ItemInput;
 using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
@@ -28,44 +32,99 @@ using tokens::VariantInput;
 
 namespace {
 
-// The new value of a field whose current value `source` is: `&self.x` in a
-// struct, the binding `x` in an enum arm.
-void partial_clone_field_value(TokenStream& out, PartialCloneAttr mode,
-                               const TokenStream& source) {
-  static const Template kCloned("::std::clone::Clone::clone(#source)");
-  static const Template kPartial(
-      "::vantrelo_common::frontend::PartialClone::partial_clone(#source)");
-  static const Template kDefaulted("::std::default::Default::default()");
+// The modes of a field list, in declaration order; the first malformed
+// attribute ends the expansion before anything of the list is emitted.
+Array<PartialCloneAttr> partial_clone_modes(const ItemInput& item,
+                                            const FieldSet& fields) {
+  Array<PartialCloneAttr> modes;
+  modes.reserve_more(fields.size());
+  for (const FieldInput& field : fields.fields) {
+    modes.push_back(parse_partial_clone_attr(item, field));
+  }
+  return modes;
+}
+
+// Where a field's current value is read from, which shapes its entry.
+enum class Place {
+  NamedStruct,     // `self.x`
+  UnnamedStruct,   // `self.0`, by position
+  NamedVariant,    // the arm's binding `x`, the field's own name
+  UnnamedVariant,  // the arm's binding `t0`, or `_` when defaulted
+};
+
+const Template& by_mode(PartialCloneAttr mode, const Template& cloned,
+                        const Template& partial, const Template& defaulted) {
   switch (mode) {
     case PartialCloneAttr::Cloned:
-      kCloned.expand_into(out, {{"source", source}});
-      break;
+      return cloned;
     case PartialCloneAttr::Partial:
-      kPartial.expand_into(out, {{"source", source}});
-      break;
+      return partial;
     case PartialCloneAttr::Defaulted:
-      kDefaulted.expand_into(out);
       break;
   }
+  return defaulted;
+}
+
+// A field's entry, with its comma: `#field` is the name, `#index` the
+// position, `#binding` the arm's binding, as the place has them. A place's
+// templates are lexed when an item first needs one of them.
+const Template& partial_clone_entry(Place place, PartialCloneAttr mode) {
+  switch (place) {
+    case Place::NamedStruct: {
+      static const Template kCloned(
+          "#field: ::std::clone::Clone::clone(&self.#field),");
+      static const Template kPartial(
+          "#field: ::vantrelo_common::frontend::PartialClone::partial_clone("
+          "&self.#field),");
+      static const Template kDefaulted(
+          "#field: ::std::default::Default::default(),");
+      return by_mode(mode, kCloned, kPartial, kDefaulted);
+    }
+    case Place::UnnamedStruct: {
+      static const Template kCloned(
+          "::std::clone::Clone::clone(&self.#index),");
+      static const Template kPartial(
+          "::vantrelo_common::frontend::PartialClone::partial_clone("
+          "&self.#index),");
+      static const Template kDefaulted("::std::default::Default::default(),");
+      return by_mode(mode, kCloned, kPartial, kDefaulted);
+    }
+    case Place::NamedVariant: {
+      static const Template kCloned(
+          "#field: ::std::clone::Clone::clone(#field),");
+      static const Template kPartial(
+          "#field: ::vantrelo_common::frontend::PartialClone::partial_clone("
+          "#field),");
+      static const Template kDefaulted(
+          "#field: ::std::default::Default::default(),");
+      return by_mode(mode, kCloned, kPartial, kDefaulted);
+    }
+    case Place::UnnamedVariant:
+      break;
+  }
+  static const Template kCloned("::std::clone::Clone::clone(#binding),");
+  static const Template kPartial(
+      "::vantrelo_common::frontend::PartialClone::partial_clone(#binding),");
+  static const Template kDefaulted("::std::default::Default::default(),");
+  return by_mode(mode, kCloned, kPartial, kDefaulted);
 }
 
 // `Self::V { a, b: _, } => Self::V { a: ..., b: ..., }`; the binding of a
 // named field is its own name.
-void partial_clone_named_arm(TokenStream& arms, const TokenBuffer& input,
+void partial_clone_named_arm(TokenStream& arms, const ItemInput& item,
                              const VariantInput& variant) {
+  const Array<PartialCloneAttr> modes =
+      partial_clone_modes(item, variant.fields);
+  static const Template kBound("#field,");
+  static const Template kIgnored("#field: _,");
   TokenStream patterns;
   TokenStream inits;
-  for (const FieldInput& field : variant.fields.fields) {
-    const PartialCloneAttr mode = parse_partial_clone_attr(input, field);
-    const TokenStream name = copied(field.name->index);
-    static const Template kBound("#field,");
-    static const Template kIgnored("#field: _,");
-    (mode == PartialCloneAttr::Defaulted ? kIgnored : kBound)
-        .expand_into(patterns, {{"field", name}});
-    TokenStream value;
-    partial_clone_field_value(value, mode, name);
-    static const Template kInit("#field: #value,");
-    kInit.expand_into(inits, {{"field", name}, {"value", value}});
+  for (std::size_t i = 0; i < variant.fields.size(); ++i) {
+    const TokenStream field = copied(variant.fields.fields[i].name->index);
+    (modes[i] == PartialCloneAttr::Defaulted ? kIgnored : kBound)
+        .expand_into(patterns, {{"field", field}});
+    partial_clone_entry(Place::NamedVariant, modes[i])
+        .expand_into(inits, {{"field", field}});
   }
   static const Template kArm(
       "Self::#variant { #patterns } => Self::#variant { #inits },");
@@ -76,25 +135,25 @@ void partial_clone_named_arm(TokenStream& arms, const TokenBuffer& input,
 
 // `Self::V ( t0, _, ) => Self::V ( ..., ..., )`: a binding is named by the
 // field's position whatever the modes of the fields before it.
-void partial_clone_unnamed_arm(TokenStream& arms, const TokenBuffer& input,
+void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
                                const VariantInput& variant) {
+  const Array<PartialCloneAttr> modes =
+      partial_clone_modes(item, variant.fields);
+  static const Template kBinding("#binding,");
   TokenStream bindings;
   TokenStream values;
   tokens::Text binding_name;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
-    const PartialCloneAttr mode =
-        parse_partial_clone_attr(input, variant.fields.fields[i]);
     binding_name.clear();
     binding_name += "t";
     binding_name.append_number(i);
-    const TokenStream binding = tokens::made_ident(
-        mode == PartialCloneAttr::Defaulted ? tokens::TextView("_")
-                                            : tokens::TextView(binding_name));
-    static const Template kEntry("#binding,");
-    kEntry.expand_into(bindings, {{"binding", binding}});
-    partial_clone_field_value(values, mode, binding);
-    static const Template kComma(",");
-    kComma.expand_into(values);
+    const TokenStream binding =
+        tokens::made_ident(modes[i] == PartialCloneAttr::Defaulted
+                               ? tokens::TextView("_")
+                               : tokens::TextView(binding_name));
+    kBinding.expand_into(bindings, {{"binding", binding}});
+    partial_clone_entry(Place::UnnamedVariant, modes[i])
+        .expand_into(values, {{"binding", binding}});
   }
   static const Template kArm(
       "Self::#variant ( #bindings ) => Self::#variant ( #values ),");
@@ -105,7 +164,7 @@ void partial_clone_unnamed_arm(TokenStream& arms, const TokenBuffer& input,
 
 }  // namespace
 
-PartialCloneAttr parse_partial_clone_attr(const TokenBuffer& input,
+PartialCloneAttr parse_partial_clone_attr(const ItemInput& item,
                                           const FieldInput& field) {
   const tokens::AttributeInput* attribute =
       tokens::find_attribute(field.attributes, "partial_clone");
@@ -116,7 +175,7 @@ PartialCloneAttr parse_partial_clone_attr(const TokenBuffer& input,
   constexpr unsigned kDefaultWord = 1;
   const tokens::WordSet words = tokens::expect(
       tokens::read_words(
-          input, *attribute, {"partial", "default"},
+          item.source, *attribute, {"partial", "default"},
           "nested partial_clone attribute must be 'partial' or 'default'"),
       "partial_clone attribute missing nested attribute of 'partial' or "
       "'default'");
@@ -135,45 +194,40 @@ PartialCloneAttr parse_partial_clone_attr(const TokenBuffer& input,
   return partial ? PartialCloneAttr::Partial : PartialCloneAttr::Defaulted;
 }
 
-TokenStream partial_clone_struct_body(const TokenBuffer& input,
-                                      const FieldSet& fields) {
+TokenStream partial_clone_struct_body(const ItemInput& item) {
+  const FieldSet& fields = item.body.fields;
   static const Template kUnit("Self");
   if (fields.shape == FieldShape::Unit) {
     return kUnit.expand();
   }
+  const Array<PartialCloneAttr> modes = partial_clone_modes(item, fields);
+  const bool named = fields.shape == FieldShape::Named;
   TokenStream entries;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldInput& field = fields.fields[i];
-    const PartialCloneAttr mode = parse_partial_clone_attr(input, field);
-    // `&self.x`, or `&self.0` by position counting every field.
-    static const Template kSource("&self.#member");
-    const TokenStream source =
-        kSource.expand({{"member", field.name ? copied(field.name->index)
-                                              : tokens::integer_literal(i)}});
-    if (field.name) {
-      static const Template kName("#field:");
-      kName.expand_into(entries, {{"field", copied(field.name->index)}});
+    if (named) {
+      partial_clone_entry(Place::NamedStruct, modes[i])
+          .expand_into(entries,
+                       {{"field", copied(fields.fields[i].name->index)}});
+    } else {
+      // The position counts every field, whatever its mode.
+      partial_clone_entry(Place::UnnamedStruct, modes[i])
+          .expand_into(entries, {{"index", tokens::integer_literal(i)}});
     }
-    partial_clone_field_value(entries, mode, source);
-    static const Template kComma(",");
-    kComma.expand_into(entries);
   }
   static const Template kNamed("Self { #entries }");
   static const Template kUnnamed("Self ( #entries )");
-  return (fields.shape == FieldShape::Named ? kNamed : kUnnamed)
-      .expand({{"entries", entries}});
+  return (named ? kNamed : kUnnamed).expand({{"entries", entries}});
 }
 
-TokenStream partial_clone_enum_body(const TokenBuffer& input,
-                                    tokens::View<VariantInput> variants) {
+TokenStream partial_clone_enum_body(const ItemInput& item) {
   TokenStream arms;
-  for (const VariantInput& variant : variants) {
+  for (const VariantInput& variant : item.body.variants) {
     switch (variant.fields.shape) {
       case FieldShape::Named:
-        partial_clone_named_arm(arms, input, variant);
+        partial_clone_named_arm(arms, item, variant);
         break;
       case FieldShape::Unnamed:
-        partial_clone_unnamed_arm(arms, input, variant);
+        partial_clone_unnamed_arm(arms, item, variant);
         break;
       case FieldShape::Unit: {
         static const Template kArm("Self::#variant => Self::#variant,");
@@ -187,24 +241,23 @@ TokenStream partial_clone_enum_body(const TokenBuffer& input,
 }
 
 TokenStream partial_clone(const TokenBuffer& input) {
-  const tokens::ItemInput item =
-      tokens::expect_item(input, "Unable to parse input");
+  const ItemInput item = tokens::expect_item(input, "Unable to parse input");
   TokenStream body;
   switch (item.body.kind) {
     case tokens::BodyKind::Union:
       fail("PartialClone does not support unions; {} is a union",
            {item.name.text});
     case tokens::BodyKind::Struct:
-      body = partial_clone_struct_body(input, item.body.fields);
+      body = partial_clone_struct_body(item);
       break;
     case tokens::BodyKind::Enum:
-      body = partial_clone_enum_body(input, item.body.variants);
+      body = partial_clone_enum_body(item);
       break;
   }
 
-  tokens::GenericsInput generics = item.generics;
   static const Template kBound("::vantrelo_common::frontend::PartialClone");
-  tokens::append_bound(generics, kBound.expand());
+  const tokens::ImplHeader header =
+      tokens::split_for_impl(item, {.bound = kBound.expand()});
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(
@@ -213,12 +266,11 @@ TokenStream partial_clone(const TokenBuffer& input) {
           for #Name #type_generics #where_clause {
           fn partial_clone(&self) -> Self { #body }
       })");
-  return kOutput.expand(
-      {{"impl_generics", tokens::impl_generics(input, generics)},
-       {"Name", copied(item.name.index)},
-       {"type_generics", tokens::type_generics(input, generics)},
-       {"where_clause", tokens::where_clause(input, generics)},
-       {"body", body}});
+  return kOutput.expand({{"impl_generics", header.impl_generics},
+                         {"Name", header.name},
+                         {"type_generics", header.type_generics},
+                         {"where_clause", header.where_clause},
+                         {"body", body}});
 }
 
 }  // namespace vantrelo::partialclone

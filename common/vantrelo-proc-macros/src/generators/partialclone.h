@@ -2,9 +2,7 @@
 // declared in generators.h.
 #pragma once
 
-#include "base/array.h"
 #include "item/item.h"
-#include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
 namespace vantrelo::partialclone {
@@ -16,18 +14,15 @@ enum class PartialCloneAttr {
   Defaulted,  // `#[partial_clone(default)]`: `Default::default()`
 };
 
-// The mode the field's first `partial_clone` attribute chooses; a malformed
-// attribute ends the expansion.
-PartialCloneAttr parse_partial_clone_attr(const tokens::TokenBuffer& input,
+// The mode the first `partial_clone` attribute of the item's field chooses;
+// a malformed attribute ends the expansion.
+PartialCloneAttr parse_partial_clone_attr(const tokens::ItemInput& item,
                                           const tokens::FieldInput& field);
 
 // The method body for a struct: a `Self` constructor of the struct's shape.
-tokens::TokenStream partial_clone_struct_body(const tokens::TokenBuffer& input,
-                                              const tokens::FieldSet& fields);
+tokens::TokenStream partial_clone_struct_body(const tokens::ItemInput& item);
 
 // The method body for an enum: a `match self` with one arm per variant.
-tokens::TokenStream partial_clone_enum_body(
-    const tokens::TokenBuffer& input,
-    tokens::View<tokens::VariantInput> variants);
+tokens::TokenStream partial_clone_enum_body(const tokens::ItemInput& item);
 
 }  // namespace vantrelo::partialclone

@@ -196,17 +196,17 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     const tokens::Text function =
         serialization_function_name(item.name.text, field.name->text);
     const TokenStream field_name = copied(field.name->index);
-    const TokenStream type = copied(input, field.type);
+    const TokenStream type = item.copied(field.type);
 
     // The function is compiled exactly when its field is.
     TokenStream cfg_attributes;
     for (const tokens::AttributeInput& attribute : field.attributes) {
       if (attribute.is("cfg")) {
-        tokens::copy_attribute(cfg_attributes, input, attribute);
+        cfg_attributes.copy(item.source, attribute.tokens);
       } else if (attribute.is("cfg_attr") &&
                  attribute.arguments ==
                      tokens::AttributeInput::Arguments::List) {
-        serialization_gating_cfg_attr(cfg_attributes, input, attribute);
+        serialization_gating_cfg_attr(cfg_attributes, item.source, attribute);
       }
     }
     static const Template kFunction(R"(
@@ -230,19 +230,23 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
                            {"field", field_name},
                            {"Name", struct_name}});
 
-    TokenStream attributes;
-    for (const tokens::AttributeInput& attribute : field.attributes) {
-      tokens::copy_attribute(attributes, input, attribute);
-    }
+    // The struct is written again, so a default value stays with its
+    // field; the functions take only the type.
+    static const Template kDefault("= #value");
+    const TokenStream default_value =
+        field.default_value
+            ? kDefault.expand({{"value", item.copied(*field.default_value)}})
+            : TokenStream();
     static const Template kField(R"(
         #attributes
         #[serde(deserialize_with = #function)]
-        #visibility #field: #Type,)");
-    kField.expand_into(fields, {{"attributes", attributes},
+        #visibility #field: #Type #default,)");
+    kField.expand_into(fields, {{"attributes", item.copied(field.attributes)},
                                 {"function", tokens::string_literal(function)},
-                                {"visibility", copied(input, field.visibility)},
+                                {"visibility", item.copied(field.visibility)},
                                 {"field", field_name},
-                                {"Type", type}});
+                                {"Type", type},
+                                {"default", default_value}});
   }
 
   // Attributes expand in the order written. Below serde's derive, this one
@@ -251,11 +255,9 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
   // no derive after it (nor a cfg_attr that may hold one), nothing reads the
   // fallbacks: the order is wrong, or serde's derive is missing.
   bool derive_follows = false;
-  TokenStream struct_attributes;
   for (const tokens::AttributeInput& attribute : item.attributes) {
     derive_follows =
         derive_follows || attribute.is("derive") || attribute.is("cfg_attr");
-    tokens::copy_attribute(struct_attributes, input, attribute);
   }
   if (!derive_follows) {
     fail(
@@ -267,8 +269,8 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
       #functions
       #attributes #visibility struct #Name { #fields })");
   return kOutput.expand({{"functions", functions},
-                         {"attributes", struct_attributes},
-                         {"visibility", copied(input, item.visibility)},
+                         {"attributes", item.copied(item.attributes)},
+                         {"visibility", item.copied(item.visibility)},
                          {"Name", struct_name},
                          {"fields", fields}});
 }

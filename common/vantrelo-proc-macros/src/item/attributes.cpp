@@ -2,6 +2,8 @@
 // inside the generators' failures, so they are kept word for word.
 #include "item/attributes.h"
 
+#include "base/utility.h"
+
 namespace vantrelo::tokens {
 
 namespace {
@@ -30,11 +32,9 @@ bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
 
 }  // namespace
 
-namespace detail {
-
 Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
                                          const AttributeInput& attribute,
-                                         void* context, EntryHandler handler) {
+                                         EntryHandler handler) {
   switch (attribute.arguments) {
     case AttributeInput::Arguments::None:
       return MacroError("expected attribute arguments in parentheses: " +
@@ -82,7 +82,7 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
       entry.segments.push_back({i, tokens.text(i)});
       ++i;
     }
-    if (Optional<MacroError> error = handler(context, entry)) {
+    if (Optional<MacroError> error = handler(entry)) {
       return error;
     }
     if (i >= end) {
@@ -95,8 +95,6 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
   }
   return {};
 }
-
-}  // namespace detail
 
 const AttributeInput* find_attribute(View<AttributeInput> attributes,
                                      TextView name) {
@@ -126,7 +124,7 @@ Expected<WordSet> read_words(const TokenBuffer& tokens,
         return MacroError(invalid_message);
       });
   if (error) {
-    return static_cast<MacroError&&>(*error);
+    return move(*error);
   }
   return seen;
 }

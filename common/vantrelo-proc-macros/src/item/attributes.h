@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/array.h"
+#include "base/function_ref.h"
 #include "base/text_view.h"
 #include "item/item.h"
 #include "tokens/errors.h"
@@ -24,41 +25,15 @@ struct NestedPath {
   }
 };
 
-namespace detail {
-template <typename T>
-struct Unreferenced {
-  using Type = T;
-};
-template <typename T>
-struct Unreferenced<T&> {
-  using Type = T;
-};
-template <typename T>
-struct Unreferenced<T&&> {
-  using Type = T;
-};
-using EntryHandler = Optional<MacroError> (*)(void* context,
-                                              const NestedPath& entry);
-Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
-                                         const AttributeInput& attribute,
-                                         void* context, EntryHandler handler);
-}  // namespace detail
+// Called with each entry of a list; an error it returns stops the reading.
+using EntryHandler = FunctionRef<Optional<MacroError>(const NestedPath&)>;
 
-// Visits the entries of the attribute's list in order. `handler` takes a
-// `const NestedPath&` and returns `Optional<MacroError>`: an error stops
-// the reading and is returned. Returns nothing on success. The handler
+// Visits the entries of the attribute's list in order, and returns the
+// first error, the reader's or the handler's, or nothing. The handler
 // consumes nothing after the path, so an entry is a bare path.
-template <typename Handler>
 Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
                                          const AttributeInput& attribute,
-                                         Handler&& handler) {
-  using H = typename detail::Unreferenced<Handler>::Type;
-  return detail::read_attribute_list(
-      tokens, attribute, const_cast<void*>(static_cast<const void*>(&handler)),
-      [](void* context, const NestedPath& entry) {
-        return (*static_cast<H*>(context))(entry);
-      });
-}
+                                         EntryHandler handler);
 
 // The words written in one helper attribute's list, as a set: bit i stands
 // for the i-th word of the table the list was read against.

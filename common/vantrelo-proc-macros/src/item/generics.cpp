@@ -1,8 +1,8 @@
-// Edits on a copy of an item's generics and the renderings that go into
-// implementation headers. Tokens from the input are copied (they keep their
-// positions); the few a rendering needs that the input lacks (angle
-// brackets, a `:`, a `,` between the lifetimes and the rest) are made at the
-// call site.
+// The renderings of an item's generics for implementation headers. Tokens
+// from the input are copied (they keep their positions); the few a
+// rendering needs that the input lacks (angle brackets, a `:`, a `,` between
+// the lifetimes and the rest, the parameters put in front and the appended
+// bound) are made at the call site.
 #include "item/generics.h"
 
 namespace vantrelo::tokens {
@@ -11,214 +11,180 @@ namespace {
 
 using Kind = GenericParamInput::Kind;
 
-bool has_comma(const GenericParamInput& param) {
-  return param.inserted ? param.inserted_comma : param.comma.has_value();
-}
+// One parameter of the rendered list: one the item declares, or one put in
+// front, which has only a made name.
+struct RenderedParam {
+  Kind kind;
+  const GenericParamInput* declared;  // nullptr for one put in front
+  TextView made_name;
+  // A comma follows: the input's own for a declared parameter, a made one
+  // for a parameter put in front of another.
+  bool comma;
+};
 
-void write_comma(TokenStream& out, const GenericParamInput& param) {
-  if (param.inserted) {
-    if (param.inserted_comma) {
-      out.op(",");
+class GenericsRenderer {
+ public:
+  GenericsRenderer(const ItemInput& item, const GenericsEdits& edits)
+      : source_(item.source), generics_(item.generics), edits_(edits) {}
+
+  TokenStream impl_generics() const { return list(true); }
+  TokenStream type_generics() const { return list(false); }
+
+  TokenStream where_clause() const {
+    TokenStream out;
+    if (!generics_.where_clause || generics_.where_clause->predicates.empty()) {
+      return out;
     }
-  } else if (param.comma) {
-    out.copy(*param.comma);
-  }
-}
-
-void write_name(TokenStream& out, const TokenBuffer& tokens,
-                const GenericsInput& generics, const GenericParamInput& param) {
-  if (param.inserted) {
-    out.append(generics.made, param.inserted_begin, param.inserted_end);
-  } else {
-    out.copy(tokens, param.name);
-  }
-}
-
-void write_colon(TokenStream& out, const GenericParamInput& param) {
-  if (param.colon) {
-    out.copy(*param.colon);
-  } else {
-    out.op(":");
-  }
-}
-
-bool is_plus(const vt_record& record) {
-  return record.kind == VT_OUT_PUNCT &&
-         record.value == static_cast<unsigned char>('+');
-}
-
-// Whether any bound with tokens was appended to this parameter: only type
-// parameters take them, and only those appended after it was inserted.
-bool has_added_bounds(const GenericsInput& generics,
-                      const GenericParamInput& param) {
-  if (param.kind != Kind::Type) {
-    return false;
-  }
-  for (std::size_t k = param.first_added_bound;
-       k < generics.added_bounds.size(); ++k) {
-    if (generics.added_bounds[k].end > generics.added_bounds[k].begin) {
-      return true;
+    out.copy(generics_.where_clause->where_token);
+    for (const TokenRange& predicate : generics_.where_clause->predicates) {
+      out.copy(source_, predicate);
     }
-  }
-  return false;
-}
-
-// The bounds appended to a type parameter, each after a `+` made at the
-// call site unless the bounds so far are empty or end with `+`.
-void write_added_bounds(TokenStream& out, const GenericsInput& generics,
-                        const GenericParamInput& param) {
-  if (param.kind != Kind::Type) {
-    return;
-  }
-  bool any = false;
-  bool ends_with_plus = false;
-  const View<vt_record> made = generics.made.records();
-  for (std::size_t k = param.first_added_bound;
-       k < generics.added_bounds.size(); ++k) {
-    const GenericsInput::AddedBound& bound = generics.added_bounds[k];
-    const bool ends_open = any ? ends_with_plus : param.trailing_plus;
-    if ((!param.bounds.empty() || any) && !ends_open) {
-      out.op("+");
-      any = true;
-      ends_with_plus = true;
-    }
-    if (bound.end > bound.begin) {
-      out.append(generics.made, bound.begin, bound.end);
-      any = true;
-      ends_with_plus = is_plus(made[bound.end - 1]);
-    }
-  }
-}
-
-bool has_bounds(const GenericsInput& generics, const GenericParamInput& param) {
-  return !param.bounds.empty() || has_added_bounds(generics, param);
-}
-
-// A parameter as it is declared after `impl`: attributes, name, bounds, and
-// a const's type; defaults are dropped.
-void write_declaration(TokenStream& out, const TokenBuffer& tokens,
-                       const GenericsInput& generics,
-                       const GenericParamInput& param) {
-  for (const AttributeInput& attribute : param.attributes) {
-    copy_attribute(out, tokens, attribute);
-  }
-  if (param.kind == Kind::Const && !param.inserted) {
-    if (param.const_token) {
-      out.copy(*param.const_token);
-    } else {
-      out.ident("const");
-    }
-    write_name(out, tokens, generics, param);
-    write_colon(out, param);
-    out.copy(tokens, param.bounds);
-    return;
-  }
-  write_name(out, tokens, generics, param);
-  if (has_bounds(generics, param)) {
-    write_colon(out, param);
-    out.copy(tokens, param.bounds);
-    write_added_bounds(out, generics, param);
-  }
-}
-
-// Both parameter lists share this walk: lifetimes first, each with its own
-// comma, then the type and const parameters, with a made comma between the
-// two groups when the last lifetime had none.
-TokenStream render_list(const TokenBuffer& tokens,
-                        const GenericsInput& generics, bool declarations) {
-  TokenStream out;
-  if (generics.params.empty()) {
     return out;
   }
-  if (generics.open) {
-    out.copy(*generics.open);
-  } else {
-    out.op("<");
+
+ private:
+  std::size_t count() const {
+    return edits_.front.size() + generics_.params.size();
   }
-  const auto write = [&](const GenericParamInput& param) {
-    if (declarations) {
-      write_declaration(out, tokens, generics, param);
+
+  RenderedParam param(std::size_t i) const {
+    const std::size_t front = edits_.front.size();
+    if (i < front) {
+      const TextView name = edits_.front.begin()[i];
+      return {name.starts_with('\'') ? Kind::Lifetime : Kind::Type, nullptr,
+              name, i + 1 < count()};
+    }
+    const GenericParamInput& declared = generics_.params[i - front];
+    return {declared.kind, &declared, {}, declared.comma.has_value()};
+  }
+
+  // Both parameter lists share this walk: lifetimes first, each with its
+  // own comma, then the type and const parameters, with a made comma
+  // between the two groups when the last lifetime had none.
+  TokenStream list(bool declarations) const {
+    TokenStream out;
+    if (count() == 0) {
+      return out;
+    }
+    if (generics_.open) {
+      out.copy(*generics_.open);
     } else {
-      write_name(out, tokens, generics, param);
+      out.op("<");
     }
-    write_comma(out, param);
-  };
-  bool last_lifetime_had_comma = true;
-  for (const GenericParamInput& param : generics.params) {
-    if (param.kind == Kind::Lifetime) {
-      write(param);
-      last_lifetime_had_comma = has_comma(param);
+    bool last_lifetime_had_comma = true;
+    for (std::size_t i = 0; i < count(); ++i) {
+      const RenderedParam p = param(i);
+      if (p.kind == Kind::Lifetime) {
+        write(out, p, declarations);
+        last_lifetime_had_comma = p.comma;
+      }
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < count(); ++i) {
+      const RenderedParam p = param(i);
+      if (p.kind == Kind::Lifetime) {
+        continue;
+      }
+      if (first && !last_lifetime_had_comma) {
+        out.op(",");
+      }
+      first = false;
+      write(out, p, declarations);
+    }
+    if (generics_.close) {
+      out.copy(*generics_.close);
+    } else {
+      out.op(">");
+    }
+    return out;
+  }
+
+  void write(TokenStream& out, const RenderedParam& p,
+             bool declarations) const {
+    if (p.declared == nullptr) {
+      if (p.kind == Kind::Lifetime) {
+        out.lifetime(p.made_name);
+      } else {
+        out.ident(p.made_name);
+      }
+      if (p.comma) {
+        out.op(",");
+      }
+      return;
+    }
+    const GenericParamInput& declared = *p.declared;
+    if (declarations) {
+      write_declaration(out, declared);
+    } else {
+      out.copy(source_, declared.name);
+    }
+    if (declared.comma) {
+      out.copy(*declared.comma);
     }
   }
-  bool first = true;
-  for (const GenericParamInput& param : generics.params) {
-    if (param.kind == Kind::Lifetime) {
-      continue;
+
+  // A parameter as it is declared after `impl`: attributes, name, bounds,
+  // and a const's type; defaults are dropped.
+  void write_declaration(TokenStream& out,
+                         const GenericParamInput& declared) const {
+    for (const AttributeInput& attribute : declared.attributes) {
+      out.copy(source_, attribute.tokens);
     }
-    if (first && !last_lifetime_had_comma) {
-      out.op(",");
+    if (declared.kind == Kind::Const) {
+      if (declared.const_token) {
+        out.copy(*declared.const_token);
+      } else {
+        out.ident("const");
+      }
+      out.copy(source_, declared.name);
+      write_colon(out, declared);
+      out.copy(source_, declared.bounds);
+      return;
     }
-    first = false;
-    write(param);
+    out.copy(source_, declared.name);
+    const bool appends = declared.kind == Kind::Type && !edits_.bound.empty();
+    if (declared.bounds.empty() && !appends) {
+      return;
+    }
+    write_colon(out, declared);
+    out.copy(source_, declared.bounds);
+    if (appends) {
+      if (!declared.bounds.empty() && !ends_with_plus(declared.bounds)) {
+        out.op("+");
+      }
+      out.append(edits_.bound);
+    }
   }
-  if (generics.close) {
-    out.copy(*generics.close);
-  } else {
-    out.op(">");
+
+  void write_colon(TokenStream& out, const GenericParamInput& declared) const {
+    if (declared.colon) {
+      out.copy(*declared.colon);
+    } else {
+      out.op(":");
+    }
   }
-  return out;
-}
+
+  // `T: Clone +`: the last record of the bounds is a `+` (a bound ending in
+  // a group ends in the group's close record).
+  bool ends_with_plus(TokenRange bounds) const {
+    return source_.is_punct(bounds.end - 1, '+');
+  }
+
+  const TokenBuffer& source_;
+  const GenericsInput& generics_;
+  const GenericsEdits& edits_;
+};
 
 }  // namespace
 
-void insert_front(GenericsInput& generics, TextView name) {
-  GenericParamInput param;
-  param.inserted = true;
-  param.inserted_begin =
-      static_cast<std::uint32_t>(generics.made.records().size());
-  if (name.starts_with('\'')) {
-    param.kind = Kind::Lifetime;
-    generics.made.lifetime(name);
-  } else {
-    param.kind = Kind::Type;
-    generics.made.ident(name);
-  }
-  param.inserted_end =
-      static_cast<std::uint32_t>(generics.made.records().size());
-  param.inserted_comma = !generics.params.empty();
-  param.first_added_bound =
-      static_cast<std::uint32_t>(generics.added_bounds.size());
-  generics.params.insert_front(param);
-}
-
-void append_bound(GenericsInput& generics, const TokenStream& bound) {
-  const auto begin = static_cast<std::uint32_t>(generics.made.records().size());
-  generics.made.append(bound);
-  generics.added_bounds.push_back(
-      {begin, static_cast<std::uint32_t>(generics.made.records().size())});
-}
-
-TokenStream impl_generics(const TokenBuffer& tokens,
-                          const GenericsInput& generics) {
-  return render_list(tokens, generics, true);
-}
-
-TokenStream type_generics(const TokenBuffer& tokens,
-                          const GenericsInput& generics) {
-  return render_list(tokens, generics, false);
-}
-
-TokenStream where_clause(const TokenBuffer& tokens,
-                         const GenericsInput& generics) {
-  TokenStream out;
-  if (!generics.where_clause || generics.where_clause->predicates.empty()) {
-    return out;
-  }
-  out.copy(generics.where_clause->where_token);
-  for (const TokenRange& predicate : generics.where_clause->predicates) {
-    out.copy(tokens, predicate);
-  }
-  return out;
+ImplHeader split_for_impl(const ItemInput& item, const GenericsEdits& edits) {
+  const GenericsRenderer renderer(item, edits);
+  ImplHeader header;
+  header.impl_generics = renderer.impl_generics();
+  header.name.copy(item.name.index);
+  header.type_generics = renderer.type_generics();
+  header.where_clause = renderer.where_clause();
+  return header;
 }
 
 }  // namespace vantrelo::tokens

@@ -1,6 +1,10 @@
-// The edits generators make on a copy of an item's generics, and the three
-// renderings copied into implementation headers.
+// The item's generics as an implementation header inserts them, in the
+// spirit of syn's `Generics::split_for_impl`: the edits a generator makes
+// (parameters put in front, a bound appended) are arguments, and the item
+// is never changed.
 #pragma once
+
+#include <initializer_list>
 
 #include "base/text_view.h"
 #include "item/item.h"
@@ -8,31 +12,34 @@
 
 namespace vantrelo::tokens {
 
-// Inserts a parameter made at the call site before the first one: a
-// lifetime when `name` starts with `'` (`'de`), else a type parameter
-// (`Context`). A comma made at the call site follows it unless the list was
-// empty.
-void insert_front(GenericsInput& generics, TextView name);
+struct GenericsEdits {
+  // Parameters made at the call site, put in front of the item's own in
+  // this order: a lifetime when the text starts with `'` (`'de`), else a
+  // type parameter (`Context`). Neither gets a bound.
+  std::initializer_list<TextView> front = {};
+  // Made tokens, such as `::std::fmt::Display + ::std::fmt::Debug`,
+  // appended to every type parameter the item declares, after a `+` made at
+  // the call site unless its bound list is empty or already ends with `+`.
+  // Lifetimes, consts and the where clause are left alone.
+  TokenStream bound = {};
+};
 
-// Appends `bound` (made tokens, such as `::std::fmt::Display`) to every type
-// parameter, after a `+` made at the call site unless its bound list is
-// empty or already ends with `+`. Lifetimes, consts and the where clause are
-// left alone.
-void append_bound(GenericsInput& generics, const TokenStream& bound);
+// What `impl #impl_generics Trait for #Name #type_generics #where_clause`
+// inserts.
+struct ImplHeader {
+  // `<'a, T: Clone, const N: usize>`: lifetimes first, defaults dropped;
+  // nothing when there are no parameters.
+  TokenStream impl_generics;
+  // The item's name, copied.
+  TokenStream name;
+  // `<'a, T, N>`; nothing when there are no parameters.
+  TokenStream type_generics;
+  // `where` and the predicates as written; nothing when there is no
+  // predicate.
+  TokenStream where_clause;
+};
 
-// `<'a, T: Clone, const N: usize>`: what follows `impl`; lifetimes first,
-// defaults dropped. Nothing when there are no parameters.
-TokenStream impl_generics(const TokenBuffer& tokens,
-                          const GenericsInput& generics);
-
-// `<'a, T, N>`: what follows the type's name. Nothing when there are no
-// parameters.
-TokenStream type_generics(const TokenBuffer& tokens,
-                          const GenericsInput& generics);
-
-// `where` and the predicates as written, or nothing when there is no
-// predicate.
-TokenStream where_clause(const TokenBuffer& tokens,
-                         const GenericsInput& generics);
+ImplHeader split_for_impl(const ItemInput& item,
+                          const GenericsEdits& edits = {});
 
 }  // namespace vantrelo::tokens

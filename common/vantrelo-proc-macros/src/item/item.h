@@ -53,6 +53,10 @@ struct FieldInput {
   TokenRange visibility;  // empty when none is written
   Optional<Ident> name;
   TokenRange type;
+  // The expression after `=` (`a: u32 = 1`, the default_field_values
+  // feature), never part of the type: copied where the item is written
+  // again, left out where only the type is.
+  Optional<TokenRange> default_value;
 };
 
 enum class FieldShape { Named, Unnamed, Unit };
@@ -90,22 +94,6 @@ struct GenericParamInput {
   // The default after `=` (the `=` itself not included).
   Optional<TokenRange> default_value;
   Optional<TokenIndex> comma;
-  // Type: whether the written bounds end with `+` (`T: Clone +`), so that
-  // appending a bound, which sees no token buffer, knows not to add one.
-  bool trailing_plus = false;
-
-  // Edits made on a copy (generics.h), whose made tokens live in the
-  // GenericsInput. A parameter inserted by a generator has its name tokens
-  // (`Context`, `'de`) at records [inserted_begin, inserted_end) of
-  // GenericsInput::made; the fields above except `kind` are then unused.
-  bool inserted = false;
-  // An inserted parameter followed by a comma made at the call site.
-  bool inserted_comma = false;
-  std::uint32_t inserted_begin = 0;
-  std::uint32_t inserted_end = 0;
-  // The bounds appended to the generics from this one on apply to this
-  // parameter (a parameter inserted later gets only the later ones).
-  std::uint32_t first_added_bound = 0;
 };
 
 struct WhereClause {
@@ -116,20 +104,13 @@ struct WhereClause {
   TokenRange tokens;
 };
 
+// As written; generators render it into implementation headers with
+// split_for_impl (generics.h), which takes their edits as arguments.
 struct GenericsInput {
   Optional<TokenIndex> open;   // `<`
   Optional<TokenIndex> close;  // `>`
-  Array<GenericParamInput> params;
+  View<GenericParamInput> params;
   Optional<WhereClause> where_clause;
-
-  // Edits (generics.h): the made tokens of inserted parameters and of
-  // appended bounds, and each appended bound as records [begin, end) of it.
-  struct AddedBound {
-    std::uint32_t begin;
-    std::uint32_t end;
-  };
-  TokenStream made;
-  Array<AddedBound> added_bounds;
 
   bool has_no_params() const { return params.empty(); }
 };
@@ -143,6 +124,8 @@ struct ItemBody {
 };
 
 struct ItemInput {
+  // The tokens every index and range of the model points into.
+  TokenBuffer source;
   View<AttributeInput> attributes;
   TokenRange visibility;
   TokenIndex keyword = 0;  // `struct`, `enum` or `union`
@@ -151,6 +134,21 @@ struct ItemInput {
   ItemBody body;
   // Where the lists above live.
   Arena arena;
+
+  // Pieces of the item for a template: each tree keeps its span.
+  TokenStream copied(TokenRange range) const {
+    TokenStream out;
+    out.copy(source, range);
+    return out;
+  }
+  // The attributes, each whole, in their order.
+  TokenStream copied(View<AttributeInput> list) const {
+    TokenStream out;
+    for (const AttributeInput& attribute : list) {
+      out.copy(source, attribute.tokens);
+    }
+    return out;
+  }
 };
 
 // One struct, enum or union definition and nothing after it.
@@ -167,11 +165,5 @@ ItemInput expect_item(const TokenBuffer& tokens, TextView context);
 // without a leading `::`, with or without generic arguments); nothing for
 // any other type, an invisible group included.
 Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type);
-
-// A whole attribute reproduced token for token.
-inline void copy_attribute(TokenStream& out, const TokenBuffer& tokens,
-                           const AttributeInput& attribute) {
-  out.copy(tokens, attribute.tokens);
-}
 
 }  // namespace vantrelo::tokens

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "base/text_view.h"
+#include "base/utility.h"
 #include "item/item.h"
 
 namespace vantrelo::tokens {
@@ -19,29 +20,59 @@ namespace {
 
 // Words that are keywords in every edition, so never a name. Edition-bound
 // keywords (`async`, `dyn`, `try`, ...) are left out: a 2015 crate may use
-// them as names. Grouped by length, each group one string of equal-length
-// words, so a word is compared only with the few keywords of its length:
-// names are tested on every field, variant and parameter.
-constexpr TextView kStrictKeywordsByLength[] = {
-    "",
-    "_",
-    "asdofnifin",
-    "boxforletmodmutpubrefuse",
-    "Selfelseenumimplloopmoveprivselftruetype",
-    "breakconstcratefalsefinalmacromatchsupertraitwherewhileyield",
-    "becomeexternreturnstaticstructtypeofunsafe",
-    "unsizedvirtual",
-    "abstractcontinueoverride",
+// them as names. In order of length, so that a word is compared only with
+// the few keywords of its own length: names are tested on every field,
+// variant and parameter.
+constexpr TextView kStrictKeywords[] = {
+    "_",      "as",      "do",      "fn",       "if",       "in",
+    "box",    "for",     "let",     "mod",      "mut",      "pub",
+    "ref",    "use",     "Self",    "else",     "enum",     "impl",
+    "loop",   "move",    "priv",    "self",     "true",     "type",
+    "break",  "const",   "crate",   "false",    "final",    "macro",
+    "match",  "super",   "trait",   "where",    "while",    "yield",
+    "become", "extern",  "return",  "static",   "struct",   "typeof",
+    "unsafe", "unsized", "virtual", "abstract", "continue", "override",
 };
+constexpr std::size_t kKeywordCount =
+    sizeof kStrictKeywords / sizeof kStrictKeywords[0];
+constexpr std::size_t kLongestKeyword = 8;
+
+// first[n]: the index of the first keyword of length n or more.
+struct KeywordsByLength {
+  std::size_t first[kLongestKeyword + 2];
+};
+
+constexpr KeywordsByLength kKeywordsByLength = [] {
+  KeywordsByLength index{};
+  std::size_t k = 0;
+  for (std::size_t length = 0; length <= kLongestKeyword + 1; ++length) {
+    while (k < kKeywordCount && kStrictKeywords[k].size() < length) {
+      ++k;
+    }
+    index.first[length] = k;
+  }
+  return index;
+}();
+
+constexpr bool keywords_in_order_of_length() {
+  for (std::size_t k = 1; k < kKeywordCount; ++k) {
+    if (kStrictKeywords[k].size() < kStrictKeywords[k - 1].size()) {
+      return false;
+    }
+  }
+  return kStrictKeywords[kKeywordCount - 1].size() <= kLongestKeyword;
+}
+static_assert(keywords_in_order_of_length(),
+              "is_strict_keyword looks only among the keywords of a length");
 
 bool is_strict_keyword(TextView word) {
   const std::size_t length = word.size();
-  if (length >= sizeof kStrictKeywordsByLength / sizeof(TextView)) {
+  if (length > kLongestKeyword) {
     return false;
   }
-  const TextView group = kStrictKeywordsByLength[length];
-  for (std::size_t at = 0; at < group.size(); at += length) {
-    if (group.substr(at, length) == word) {
+  for (std::size_t k = kKeywordsByLength.first[length];
+       k < kKeywordsByLength.first[length + 1]; ++k) {
+    if (kStrictKeywords[k] == word) {
       return true;
     }
   }
@@ -60,6 +91,32 @@ struct Cursor {
 
   bool at_end() const { return pos >= end; }
 };
+
+// From the `<` at `open`, which opens an angle list, to the record after
+// its `>`, or nothing when the list does not close before `end`. Inside the
+// list every `<` and `>` counts, whatever its spacing, and a `-` followed by
+// `>` is the arrow `->`.
+Optional<TokenIndex> skip_angle_list(const TokenBuffer& tokens, TokenIndex open,
+                                     TokenIndex end) {
+  std::uint32_t depth = 0;
+  TokenIndex i = open;
+  do {
+    if (i >= end) {
+      return {};
+    }
+    if (tokens.is_arrow(i, end)) {
+      i += 2;
+      continue;
+    }
+    if (tokens.is_punct(i, '<')) {
+      ++depth;
+    } else if (tokens.is_punct(i, '>')) {
+      --depth;
+    }
+    i = tokens.next_tree(i);
+  } while (depth != 0);
+  return i;
+}
 
 // Where a run of trees (a type, a bound list, a predicate) stops when it
 // meets one of these at angle depth 0.
@@ -97,7 +154,7 @@ class Parser {
         break;
       case BodyKind::Union:
         parse_where(c, item.generics);
-        item.body.fields = parse_named_fields(expect_brace(c));
+        item.body.fields = parse_fields(expect_brace(c));
         break;
     }
     if (!c.at_end()) {
@@ -322,56 +379,47 @@ class Parser {
     return (stops & kStopBrace) != 0 && t_.is_group(i, Delimiter::Brace);
   }
 
-  // A type, a bound list or a where predicate: trees up to a stop at angle
-  // depth 0. Inside types every `<` and `>` is an angle bracket; comparisons
-  // and shifts only occur inside groups, which are skipped whole.
+  // A type, a bound list or a where predicate: trees up to a stop outside
+  // angle brackets. Inside types every `<` and `>` is an angle bracket;
+  // comparisons and shifts only occur inside groups, which are skipped whole.
   TokenRange scan(Cursor& c, unsigned stops) const {
     const TokenIndex begin = c.pos;
-    std::uint32_t depth = 0;
     while (!c.at_end()) {
       const TokenIndex i = c.pos;
-      if (depth == 0 && is_stop(i, stops)) {
+      if (is_stop(i, stops)) {
         break;
       }
       if (t_.is_arrow(i, c.end)) {
         c.pos += 2;
-        continue;
-      }
-      if (t_.is_punct(i, '<')) {
-        ++depth;
+      } else if (t_.is_punct(i, '<')) {
+        skip_angles(c);
       } else if (t_.is_punct(i, '>')) {
-        if (depth == 0) {
-          fail_here("unexpected `>`", c);
-        }
-        --depth;
+        fail_here("unexpected `>`", c);
+      } else {
+        c.pos = t_.next_tree(i);
       }
-      c.pos = t_.next_tree(i);
-    }
-    if (depth != 0) {
-      fail_expected("`>`", c);
     }
     return {begin, c.pos};
   }
 
-  // From a `<` that opens an angle list to the record after its `>`. Inside
-  // the list every `<` and `>` counts.
+  // From a `<` that opens an angle list to the record after its `>`.
   void skip_angles(Cursor& c) const {
-    std::uint32_t depth = 0;
-    do {
-      if (c.at_end()) {
-        fail_expected("`>`", c);
-      }
-      if (t_.is_arrow(c.pos, c.end)) {
-        c.pos += 2;
-        continue;
-      }
-      if (t_.is_punct(c.pos, '<')) {
-        ++depth;
-      } else if (t_.is_punct(c.pos, '>')) {
-        --depth;
-      }
-      c.pos = t_.next_tree(c.pos);
-    } while (depth != 0);
+    const Optional<TokenIndex> after = skip_angle_list(t_, c.pos, c.end);
+    if (!after) {
+      c.pos = c.end;
+      fail_expected("`>`", c);
+    }
+    c.pos = *after;
+  }
+
+  // A token that only leads into the type after it: `&`, `*const`, `?Sized`,
+  // `dyn`, `impl`, `unsafe extern "C" fn`, the ABI string included.
+  bool is_type_prefix(TokenIndex i) const {
+    return t_.is_punct(i, '&') || t_.is_punct(i, '*') || t_.is_punct(i, '?') ||
+           t_.is_literal(i) || t_.is_ident(i, "mut") ||
+           t_.is_ident(i, "const") || t_.is_ident(i, "unsafe") ||
+           t_.is_ident(i, "extern") || t_.is_ident(i, "dyn") ||
+           t_.is_ident(i, "impl");
   }
 
   // The type after `as`, which rustc parses as a type without `+` bounds,
@@ -386,17 +434,14 @@ class Parser {
     while (!c.at_end()) {
       const TokenIndex i = c.pos;
       if (expecting_type) {
-        if (t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) {
-          c.pos += 2;  // the lifetime of a reference
-        } else if (t_.is_punct(i, '&') || t_.is_punct(i, '*') ||
-                   t_.is_punct(i, '?') || t_.is_literal(i)) {
-          // `&`, `*const`, `?Sized`, or the ABI string after `extern`.
+        if ((t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) ||
+            t_.is_path_separator(i, c.end)) {
+          c.pos += 2;  // the lifetime of a reference, or a leading `::`
+        } else if (is_type_prefix(i)) {
           ++c.pos;
         } else if (t_.is_punct(i, '<')) {
           skip_angles(c);  // a qualified path
           expecting_type = false;
-        } else if (t_.is_path_separator(i, c.end)) {
-          c.pos += 2;
         } else if (t_.is_punct(i, '!')) {
           ++c.pos;
           return;
@@ -414,10 +459,6 @@ class Parser {
           if (peek_punct(c, '<')) {
             skip_angles(c);
           }
-        } else if (t_.is_ident(i, "mut") || t_.is_ident(i, "const") ||
-                   t_.is_ident(i, "unsafe") || t_.is_ident(i, "extern") ||
-                   t_.is_ident(i, "dyn") || t_.is_ident(i, "impl")) {
-          ++c.pos;
         } else if (t_.is_ident(i) || t_.is_group(i, Delimiter::None)) {
           c.pos = t_.next_tree(i);
           expecting_type = false;
@@ -519,18 +560,20 @@ class Parser {
 
   void parse_generics(Cursor& c, GenericsInput& generics) const {
     generics.open = c.pos++;
+    Array<GenericParamInput> params;
     while (true) {
       if (peek_punct(c, '>')) {
         generics.close = c.pos++;
+        generics.params = arena_.keep(params);
         return;
       }
       GenericParamInput param = parse_generic_param(c);
       if (peek_punct(c, ',')) {
         param.comma = c.pos++;
-        generics.params.push_back(param);
+        params.push_back(param);
         continue;
       }
-      generics.params.push_back(param);
+      params.push_back(param);
       if (!peek_punct(c, '>')) {
         fail_expected("`,` or `>`", c);
       }
@@ -597,8 +640,6 @@ class Parser {
     if (peek_punct(c, ':')) {
       param.colon = c.pos++;
       param.bounds = scan(c, kStopComma | kStopAngle | kStopEquals);
-      param.trailing_plus =
-          !param.bounds.empty() && t_.is_punct(param.bounds.end - 1, '+');
     }
     parse_param_default(c, param, "type");
     return param;
@@ -649,7 +690,7 @@ class Parser {
     if (peek_ident(c, "where")) {
       parse_where(c, item.generics);
       if (peek_group(c, Delimiter::Brace)) {
-        fields = parse_named_fields(c.pos);
+        fields = parse_fields(c.pos);
         c.pos = t_.next_tree(c.pos);
       } else if (peek_punct(c, ';')) {
         ++c.pos;
@@ -659,10 +700,10 @@ class Parser {
       return;
     }
     if (peek_group(c, Delimiter::Brace)) {
-      fields = parse_named_fields(c.pos);
+      fields = parse_fields(c.pos);
       c.pos = t_.next_tree(c.pos);
     } else if (peek_group(c, Delimiter::Parenthesis)) {
-      fields = parse_unnamed_fields(c.pos);
+      fields = parse_fields(c.pos);
       c.pos = t_.next_tree(c.pos);
       parse_where(c, item.generics);
       if (!peek_punct(c, ';')) {
@@ -696,17 +737,15 @@ class Parser {
     ++c.pos;
   }
 
-  TokenRange parse_field_type(Cursor& c) const {
-    const TokenRange type = scan(c, kStopComma);
-    if (type.empty()) {
-      fail_expected("type", c);
-    }
-    return type;
-  }
-
-  FieldSet parse_named_fields(TokenIndex group) const {
+  // The fields in a brace group (Named: each `name: type`) or a
+  // parenthesis group (Unnamed: each a type). A field's type ends at a `=`,
+  // after which comes its default value (`a: u32 = 1`, the
+  // default_field_values feature; the compiler rejects one on an unnamed
+  // field itself).
+  FieldSet parse_fields(TokenIndex group) const {
     FieldSet set;
-    set.shape = FieldShape::Named;
+    set.shape = t_.is_group(group, Delimiter::Brace) ? FieldShape::Named
+                                                     : FieldShape::Unnamed;
     set.group = group;
     Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
@@ -714,12 +753,21 @@ class Parser {
       FieldInput field;
       field.attributes = parse_attributes(c);
       field.visibility = parse_visibility(c);
-      field.name = parse_name(c);
-      if (!peek_punct(c, ':')) {
-        fail_expected("`:`", c);
+      if (set.shape == FieldShape::Named) {
+        field.name = parse_name(c);
+        if (!peek_punct(c, ':')) {
+          fail_expected("`:`", c);
+        }
+        ++c.pos;
       }
-      ++c.pos;
-      field.type = parse_field_type(c);
+      field.type = scan(c, kStopComma | kStopEquals);
+      if (field.type.empty()) {
+        fail_expected("type", c);
+      }
+      if (peek_punct(c, '=')) {
+        ++c.pos;
+        field.default_value = parse_expression(c);
+      }
       fields.push_back(field);
       expect_comma_or_end(c);
     }
@@ -727,22 +775,14 @@ class Parser {
     return set;
   }
 
-  FieldSet parse_unnamed_fields(TokenIndex group) const {
-    FieldSet set;
-    set.shape = FieldShape::Unnamed;
-    set.group = group;
-    Array<FieldInput> fields;
-    Cursor c{group + 1, t_.close_of(group)};
-    while (!c.at_end()) {
-      FieldInput field;
-      field.attributes = parse_attributes(c);
-      field.visibility = parse_visibility(c);
-      field.type = parse_field_type(c);
-      fields.push_back(field);
-      expect_comma_or_end(c);
+  // A discriminant or a field's default: an expression up to the `,` that
+  // ends the list element.
+  TokenRange parse_expression(Cursor& c) const {
+    const TokenRange expression = scan_expression(c);
+    if (expression.empty()) {
+      fail_expected("expression", c);
     }
-    set.fields = arena_.keep(fields);
-    return set;
+    return expression;
   }
 
   View<VariantInput> parse_variants(TokenIndex group) const {
@@ -755,20 +795,14 @@ class Parser {
       // later); it is read and dropped.
       parse_visibility(c);
       variant.name = parse_name(c);
-      if (peek_group(c, Delimiter::Brace)) {
-        variant.fields = parse_named_fields(c.pos);
-        c.pos = t_.next_tree(c.pos);
-      } else if (peek_group(c, Delimiter::Parenthesis)) {
-        variant.fields = parse_unnamed_fields(c.pos);
+      if (peek_group(c, Delimiter::Brace) ||
+          peek_group(c, Delimiter::Parenthesis)) {
+        variant.fields = parse_fields(c.pos);
         c.pos = t_.next_tree(c.pos);
       }
       if (peek_punct(c, '=')) {
         ++c.pos;
-        const TokenRange expression = scan_expression(c);
-        if (expression.empty()) {
-          fail_expected("expression", c);
-        }
-        variant.discriminant = expression;
+        variant.discriminant = parse_expression(c);
       }
       variants.push_back(variant);
       expect_comma_or_end(c);
@@ -784,10 +818,11 @@ class Parser {
 Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
   try {
     ItemInput item;
+    item.source = tokens;
     Parser(tokens, structs_only, item.arena).parse_item(item);
-    return static_cast<ItemInput&&>(item);
+    return move(item);
   } catch (ParseFailure& failure) {
-    return static_cast<MacroError&&>(failure.error);
+    return move(failure.error);
   }
 }
 
@@ -836,22 +871,11 @@ Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         return {};
       }
     } else if (tokens.is_punct(i, '<')) {
-      std::uint32_t depth = 0;
-      do {
-        if (tokens.is_arrow(i, type.end)) {
-          i += 2;
-          continue;
-        }
-        if (tokens.is_punct(i, '<')) {
-          ++depth;
-        } else if (tokens.is_punct(i, '>')) {
-          --depth;
-        }
-        i = tokens.next_tree(i);
-      } while (depth != 0 && i < type.end);
-      if (depth != 0) {
+      const Optional<TokenIndex> after = skip_angle_list(tokens, i, type.end);
+      if (!after) {
         return {};
       }
+      i = *after;
     } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
       i = tokens.next_tree(i);
       if (tokens.is_arrow(i, type.end)) {

@@ -43,41 +43,18 @@ Text debug_string(TextView text) {
   return out;
 }
 
-MacroError::MacroError(const MacroError& other)
-    : entries_(other.entries_), starts_(other.starts_), text_(other.text_) {
-  rebase();
-}
-
-MacroError& MacroError::operator=(const MacroError& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    starts_ = other.starts_;
-    text_ = other.text_;
-    rebase();
-  }
-  return *this;
-}
-
-void MacroError::rebase() {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    entries_[i].message =
-        text_.view().substr(starts_[i], entries_[i].message.size());
-  }
-}
-
 void MacroError::add(TextView message, TokenRange range) {
   const auto start = static_cast<std::uint32_t>(text_.size());
   text_ += message;
-  starts_.push_back(start);
-  entries_.push_back({text_.view().substr(start, message.size()), range});
-  rebase();
+  entries_.push_back(
+      {start, static_cast<std::uint32_t>(message.size()), range});
 }
 
 Text MacroError::debug_form() const {
   Text out;
   if (entries_.size() == 1) {
     out += "Error(";
-    out += debug_string(entries_[0].message);
+    out += debug_string(message(0));
     out += ")";
     return out;
   }
@@ -86,7 +63,7 @@ Text MacroError::debug_form() const {
     if (i != 0) {
       out += ", ";
     }
-    out += debug_string(entries_[i].message);
+    out += debug_string(message(i));
   }
   out += "])";
   return out;
@@ -115,19 +92,17 @@ void fail_unequal(TextView message, std::uint64_t left, std::uint64_t right) {
   text.append_number(left);
   text += "\n right: ";
   text.append_number(right);
-  fail(static_cast<Text&&>(text));
+  fail(move(text));
 }
 
 void fail_with(TextView context, const MacroError& error) {
   Text message(context);
   message += ": ";
   message += error.debug_form();
-  fail(static_cast<Text&&>(message));
+  fail(move(message));
 }
 
-void fail(Text message) {
-  throw ExpansionFailure{static_cast<Text&&>(message)};
-}
+void fail(Text message) { throw ExpansionFailure{move(message)}; }
 
 void fail(TextView message) { throw ExpansionFailure{Text(message)}; }
 

@@ -9,42 +9,42 @@
 #include "base/array.h"
 #include "base/text.h"
 #include "base/text_view.h"
+#include "base/utility.h"
 #include "tokens/token_buffer.h"
 
 namespace vantrelo::tokens {
 
+// One or more messages, each with the input range it concerns. The messages
+// are kept one after another in one text, so copies are plain copies.
 class MacroError {
  public:
-  struct Entry {
-    TextView message;  // in the error's own text
-    TokenRange range;
-  };
-
   // An error with no message yet; `add` gives it one.
   MacroError() = default;
   explicit MacroError(TextView message, TokenRange range = {}) {
     add(message, range);
   }
-  MacroError(const MacroError& other);
-  MacroError(MacroError&&) noexcept = default;
-  MacroError& operator=(const MacroError& other);
-  MacroError& operator=(MacroError&&) noexcept = default;
-  ~MacroError() = default;
 
   void add(TextView message, TokenRange range = {});
-  View<Entry> entries() const { return entries_; }
+
+  std::size_t message_count() const { return entries_.size(); }
+  TextView message(std::size_t i) const {
+    return text_.view().substr(entries_[i].start, entries_[i].length);
+  }
+  TokenRange range(std::size_t i) const { return entries_[i].range; }
 
   // `Error("msg")` for one message, `Error(["a", "b"])` for several: the
   // only form in which an error ever reaches the user. Ranges are not shown.
   Text debug_form() const;
 
  private:
-  // Points every entry's message into `text_` again after it moved.
-  void rebase();
+  struct Entry {
+    // The message's bytes in `text_`.
+    std::uint32_t start;
+    std::uint32_t length;
+    TokenRange range;
+  };
 
   Array<Entry> entries_;
-  // Where each entry's message starts in `text_`.
-  Array<std::uint32_t> starts_;
   Text text_;
 };
 
@@ -52,8 +52,8 @@ class MacroError {
 template <typename T>
 class Expected {
  public:
-  Expected(T value) : value_(static_cast<T&&>(value)), ok_(true) {}
-  Expected(MacroError error) : error_(static_cast<MacroError&&>(error)) {}
+  Expected(T value) : value_(move(value)), ok_(true) {}
+  Expected(MacroError error) : error_(move(error)) {}
 
   bool ok() const { return ok_; }
   T& value() { return value_; }
@@ -98,7 +98,7 @@ T expect(Expected<T> result, TextView context) {
   if (!result.ok()) {
     fail_with(context, result.error());
   }
-  return static_cast<T&&>(result.value());
+  return move(result.value());
 }
 
 }  // namespace vantrelo::tokens

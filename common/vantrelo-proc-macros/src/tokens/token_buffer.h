@@ -98,9 +98,11 @@ class TokenBuffer {
   bool is_group(TokenIndex i, Delimiter d) const {
     return is_group(i) && delimiter(i) == d;
   }
-  // `::` at i, before `end`: two `:` puncts, whatever their spacing.
+  // `::` at i, before `end`: a joint `:` followed by a `:`. Two alone
+  // colons (`: :`, written with a space) are two colons, not a path
+  // separator.
   bool is_path_separator(TokenIndex i, TokenIndex end) const {
-    return i + 1 < end && is_punct(i, ':') && is_punct(i + 1, ':');
+    return i + 1 < end && is_punct(i, ':') && joint(i) && is_punct(i + 1, ':');
   }
   // `->` at i, before `end`: a `-` followed by `>`, which is never a closing
   // angle bracket. Spacing says nothing reliable, so it is not looked at.

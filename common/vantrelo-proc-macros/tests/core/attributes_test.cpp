@@ -45,10 +45,10 @@ std::string read(std::string_view attribute) {
         return {};
       });
   if (error) {
-    EXPECT_EQ(error->entries().size(), 1u) << attribute;
+    EXPECT_EQ(error->message_count(), 1u) << attribute;
   }
   return (seen.empty() ? "" : seen + " | ") +
-         (error ? std::string(error->entries().front().message) : "ok");
+         (error ? std::string(error->message(0)) : "ok");
 }
 
 TEST(AttributeList, ReadsEntriesAndReportsErrors) {
@@ -93,6 +93,14 @@ TEST(AttributeList, ReadsEntriesAndReportsErrors) {
       {"#[x(a = 1)]", "a | expected `,`"},
       {"#[x(a(b))]", "a | expected `,`"},
       {"#[x(a: b)]", "a | expected `,`"},
+      // Only a joint `:` followed by `:` is `::`; two alone colons are two
+      // tokens the reader does not take for a separator.
+      {"#[x(a: :b)]", "a | expected `,`"},
+      {"#[x(: :a)]", "unexpected token in nested attribute, expected ident"},
+      {"#[x(a, : :b)]",
+       "a | unexpected token in nested attribute, expected ident"},
+      {"#[x(::a: :b)]", "::a | expected `,`"},
+      {"#[x(a:: b)]", "a::b | ok"},
       // The handler's error ends the reading.
       {"#[x(a, reject, b)]", "a, reject | rejected"},
   };

@@ -47,6 +47,10 @@ TEST(ConfigDisplay, RendersEachPrintedFieldByItsOptions) {
               .unwrap_or_else(|| "  p: <None>".into()).replace("\n  ", "\n    ")))"},
       {"struct Config { #[cfg_display(indent_nested)] inner: Inner }",
        R"(::std::write!(f, "{}", format!("  inner: {}", self.«inner»).replace("\n  ", "\n    ")))"},
+      // A default value is not part of the type.
+      {"struct Config { a: Option<u8> = None }",
+       R"(::std::write!(f, "{}", self.«a».as_ref().map(|f| format!("  a: {}", f))
+              .unwrap_or_else(|| "  a: <None>".into())))"},
       // Only the leading path segment decides whether a field is optional.
       {"struct Config { a: std::option::Option<u8>, b: &Option<u8> }",
        R"(::std::writeln!(f, "{}", format!("  a: {}", self.«a»))?;
@@ -124,6 +128,12 @@ TEST(ConfigDisplay, FailsWithTheFirstProblemFound) {
        "Failed to parse cfg_display field attribute: Error(\"expected `,`\")"},
       {"struct Config { #[cfg_display(path(x))] a: u8 }",
        "Failed to parse cfg_display field attribute: Error(\"expected `,`\")"},
+      // Two alone colons are no `::`.
+      {"struct Config { #[cfg_display(skip: :x)] a: u8 }",
+       "Failed to parse cfg_display field attribute: Error(\"expected `,`\")"},
+      {"struct Config { #[cfg_display(: :skip)] a: u8 }",
+       "Failed to parse cfg_display field attribute: Error(\"unexpected "
+       "token in nested attribute, expected ident\")"},
       {"struct Config { #[cfg_display(\"skip\")] a: u8 }",
        "Failed to parse cfg_display field attribute: Error(\"unexpected "
        "literal in nested attribute, expected ident\")"},

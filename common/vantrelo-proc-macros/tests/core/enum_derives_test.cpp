@@ -271,6 +271,9 @@ TEST(EnumDerives, FailWithTheFirstProblemFound) {
        "Failed to parse value_enum attribute: Error(\"expected `,`\")"},
       {value_enum, "enum Example { #[value_enum(skip(x))] A }",
        "Failed to parse value_enum attribute: Error(\"expected `,`\")"},
+      // Two alone colons are no `::`.
+      {value_enum, "enum Example { #[value_enum(skip: :x)] A }",
+       "Failed to parse value_enum attribute: Error(\"expected `,`\")"},
       {value_enum, "enum Example { #[value_enum(,)] A }",
        "Failed to parse value_enum attribute: Error(\"unexpected token in "
        "nested attribute, expected ident\")"},

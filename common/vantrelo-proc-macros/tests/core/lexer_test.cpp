@@ -309,17 +309,16 @@ TEST(LexerTest, RejectsWhatIsNotRustTokens) {
     for (Spacing spacing : {Spacing::Compiler, Spacing::Template}) {
       auto lexed = lex(c.source, spacing);
       ASSERT_FALSE(lexed.ok()) << "source: " << c.source;
-      ASSERT_EQ(lexed.error().entries().size(), 1u);
-      EXPECT_NE(lexed.error().entries()[0].message.find(c.expected),
-                std::string::npos)
+      ASSERT_EQ(lexed.error().message_count(), 1u);
+      EXPECT_NE(lexed.error().message(0).find(c.expected), std::string::npos)
           << "source: " << c.source
-          << "\nmessage: " << lexed.error().entries()[0].message;
+          << "\nmessage: " << lexed.error().message(0);
     }
   }
   auto lexed =
       lex(std::string("r") + std::string(256, '#') + "\"\"", Spacing::Compiler);
   ASSERT_FALSE(lexed.ok());
-  EXPECT_NE(lexed.error().entries()[0].message.find("too many `#` symbols"),
+  EXPECT_NE(lexed.error().message(0).find("too many `#` symbols"),
             std::string::npos);
 }
 

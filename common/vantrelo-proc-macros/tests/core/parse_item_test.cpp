@@ -94,6 +94,9 @@ std::string summarize_fields(const TokenBuffer& tokens, const FieldSet& set) {
       out += std::string(f.name->text) + ": ";
     }
     out += piece(tokens, f.type);
+    if (f.default_value) {
+      out += " = " + piece(tokens, *f.default_value);
+    }
   }
   out += set.shape == FieldShape::Named ? "}" : ")";
   return out;
@@ -162,7 +165,7 @@ std::string summarize(const TokenBuffer& tokens, const ItemInput& item) {
 std::string parse_and_summarize(const TokenBuffer& tokens) {
   const Expected<ItemInput> item = parse_item(tokens);
   if (!item.ok()) {
-    return "error: " + std::string(item.error().entries().front().message);
+    return "error: " + std::string(item.error().message(0));
   }
   return summarize(tokens, item.value());
 }
@@ -294,6 +297,17 @@ TEST(ParseItem, ParsesItems) {
        "L = «< T > : : X + < U as V < u8 , u16 > > : : Y»; M = «1 < = 2»}"},
       {"enum E { A(u8) = 1, B { x: u8 } = 2, C }",
        "enum E {A(«u8») = «1»; B{x: «u8»} = «2»; C}"},
+      // Field default values end the type at `=`; `=` inside angle
+      // brackets or groups is part of it.
+      {"struct S { a: u32 = 1, b: Option<Vec<u8>> = None, "
+       "c: impl Iterator<Item = u8> = f::<u8, u16>() + 1, d: [u8; 2] = [0; 2], "
+       "e: u8 }",
+       "struct S {a: «u32» = «1»; b: «Option < Vec < u8 > >» = «None»; "
+       "c: «impl Iterator < Item = u8 >» = «f : : < u8 , u16 > () + 1»; "
+       "d: «[u8 ; 2]» = «[0 ; 2]»; e: «u8»}"},
+      {"enum E { V { #[a] pub x: u8 = 2 } = 3 }",
+       "enum E {V{#[a] vis«pub» x: «u8» = «2»} = «3»}"},
+      {"struct S(u8 = 3, u16);", "struct S («u8» = «3»; «u16»)"},
       // `< <` is a comparison before a qualified path, not a shift.
       {"enum E { A = a < <HashMap<u8, u16>>::X, B }",
        "enum E {A = «a < < HashMap < u8 , u16 > > : : X»; B}"},
@@ -320,6 +334,9 @@ TEST(ParseItem, ParsesItems) {
       {"#[1 + 2] #[a b] #[a =] #[a::] #[a() ()] #[] #[::] #[a::<b>] "
        "struct S;",
        "#[?] #[?] #[?] #[?] #[?] #[?] #[?] #[?] struct S;"},
+      // Two alone colons are no `::`.
+      {"#[a: :b(c)] #[: :a] #[a:: b(c)] struct S;",
+       "#[?] #[?] #[a::b(c)] struct S;"},
       {"#[type] #[self::a = b] #[crate::x(y)] struct S;",
        "#[type] #[self::a = «b»] #[crate::x(y)] struct S;"},
       {"enum E { #[a] A, #[b(c)] B { #[d] x: u8 }, C(#[e] pub u8), "
@@ -400,6 +417,9 @@ TEST(ParseItem, RejectsWithClearMessages) {
       {"struct S { a: u8> }", "unexpected `>`"},
       {"struct S(,);", "expected type"},
       {"struct S(pub);", "unexpected end of input, expected type"},
+      {"struct S { a: = 1 }", "expected type"},
+      {"struct S { a: u8 = }", "unexpected end of input, expected expression"},
+      {"struct S { a: u8 = , b: u8 }", "expected expression"},
       {"enum E;", "expected `{`"},
       {"enum E { A B }", "expected `,`"},
       {"enum E { A = }", "unexpected end of input, expected expression"},
@@ -419,8 +439,8 @@ TEST(ParseItem, RejectsWithClearMessages) {
     const LexedSource lexed = lex_item(c.source);
     const Expected<ItemInput> item = parse_item(lexed.buffer());
     ASSERT_FALSE(item.ok()) << c.source;
-    ASSERT_EQ(item.error().entries().size(), 1u) << c.source;
-    EXPECT_EQ(item.error().entries().front().message, c.expected) << c.source;
+    ASSERT_EQ(item.error().message_count(), 1u) << c.source;
+    EXPECT_EQ(item.error().message(0), c.expected) << c.source;
   }
 }
 
@@ -437,9 +457,8 @@ TEST(ParseItem, ParseStructAcceptsOnlyStructs) {
     const LexedSource lexed = lex_item(c.source);
     const Expected<ItemInput> item = parse_struct(lexed.buffer());
     const std::string got =
-        item.ok()
-            ? summarize(lexed.buffer(), item.value())
-            : "error: " + std::string(item.error().entries().front().message);
+        item.ok() ? summarize(lexed.buffer(), item.value())
+                  : "error: " + std::string(item.error().message(0));
     EXPECT_EQ(got, c.expected) << c.source;
   }
 }
@@ -492,6 +511,11 @@ TEST(ParseItem, LeadingIdentOfAPathType) {
       {"$(&Option<u8>)", ""},
       {"$(Option<u8>)::Assoc", ""},
       {"Option<$(u8)>", "Option"},
+      // Two alone colons are no `::`.
+      {": :Option<u32>", ""},
+      {"Option: :Assoc", ""},
+      {"std: :option::Option<u32>", ""},
+      {"::Option<u32>", "Option"},
   };
   for (const Case& c : cases) {
     const std::string source = "struct S(" + std::string(c.source) + ");";

@@ -58,6 +58,11 @@ TEST(PartialClone, BuildsEachFieldByItsMode) {
        "«b»: ::std::default::Default::default(), "
        "«c»: ::vantrelo_common::frontend::PartialClone::partial_clone(«c»), "
        "}, }"},
+      // Field default values are not read.
+      {"struct S { a: u8 = 1, #[partial_clone(default)] b: Vec<u8> = vec![] "
+       "}",
+       "Self { «a»: ::std::clone::Clone::clone(&self.«a»), "
+       "«b»: ::std::default::Default::default(), }"},
       // Discriminants and attributes on the item or a variant are not read.
       {"#[partial_clone(bogus)] enum S { #[partial_clone] U = 3, E(), N {} }",
        "match self { Self::«U» => Self::«U», Self::«E» ( ) => Self::«E» ( ), "
@@ -161,6 +166,11 @@ TEST(PartialClone, FailsWithTheFirstProblemFound) {
        missing("expected `,`")},
       {"struct S { #[partial_clone(partial default)] a: u8 }",
        missing("expected `,`")},
+      // Two alone colons are no `::`.
+      {"struct S { #[partial_clone(partial: :x)] a: u8 }",
+       missing("expected `,`")},
+      {"struct S { #[partial_clone(: :partial)] a: u8 }",
+       missing("unexpected token in nested attribute, expected ident")},
       // Reading stops at the first error, before "both" is looked at.
       {"struct S { #[partial_clone(default, clone)] a: u8 }", kNotAWord},
       {"struct S { #[partial_clone(clone, partial, default)] a: u8 }",

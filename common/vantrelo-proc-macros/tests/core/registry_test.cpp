@@ -75,7 +75,6 @@ TEST(Registry, LibRsDeclaresExactlyTheRegistryEntries) {
                         std::string(e.helper_attribute), snake_case(e.name),
                         std::string(e.name)});
   }
-  EXPECT_EQ(expected.size(), 10u);
   EXPECT_EQ(declared_in_lib_rs(), expected);
 }
 

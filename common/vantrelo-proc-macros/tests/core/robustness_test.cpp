@@ -11,42 +11,15 @@
 #include "abi.h"
 #include "registry.h"
 #include "support.h"
+#include "support/words.h"
 
 namespace vantrelo {
 namespace {
 
-constexpr const char* kWords[] = {"struct",
-                                  "enum",
-                                  "union",
-                                  "pub",
-                                  "crate",
-                                  "in",
-                                  "where",
-                                  "for",
-                                  "const",
-                                  "r#type",
-                                  "T",
-                                  "u8",
-                                  "Option",
-                                  "self",
-                                  "Self",
-                                  "_",
-                                  "dyn",
-                                  "fn",
-                                  "cfg_display",
-                                  "skip",
-                                  "debug_fmt",
-                                  "path",
-                                  "indent_nested",
-                                  "value_enum",
-                                  "partial_clone",
-                                  "partial",
-                                  "default",
-                                  "serde",
-                                  "cfg",
-                                  "doc"};
+using support::kLiterals;
+using support::kWords;
+
 constexpr char kPuncts[] = "<>,;:=+-'#!&?*./|$@";
-constexpr const char* kLiterals[] = {"1", "\"s\"", "'c'", "1u8", "2.5"};
 
 class RandomTokens {
  public:

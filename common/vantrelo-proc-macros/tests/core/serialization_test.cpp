@@ -136,6 +136,15 @@ TEST(DeserializeDefaultOnError, KeepsFieldAttributesVisibilitiesAndShapes) {
        fallback("", "r#Foo", "r#fn", "u8") +
            " «#[derive(D)]» struct «r#Foo» { #[serde(deserialize_with = "
            "\"__deserialize_Foo_fn_default_on_error\")] «r#fn»: «u8», }"},
+      // A field's default value stays on the field; the functions have only
+      // its type.
+      {"#[derive(D)] struct Foo { a: Option<u32> = Some(1), b: u8 }",
+       fallback("", "Foo", "a", "Option<u32>") + " " +
+           fallback("", "Foo", "b", "u8") +
+           " «#[derive(D)]» struct «Foo» { #[serde(deserialize_with = "
+           "\"__deserialize_Foo_a_default_on_error\")] «a»: «Option<u32>» = "
+           "«Some(1)», #[serde(deserialize_with = "
+           "\"__deserialize_Foo_b_default_on_error\")] «b»: «u8», }"},
       // The where clause and the form of the body are not kept.
       {"#[derive(D)] struct Foo where u8: Copy { a: u8 }",
        fallback("", "Foo", "a", "u8") +

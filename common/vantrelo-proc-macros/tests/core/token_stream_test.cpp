@@ -120,6 +120,13 @@ TEST(MacroError, DebugFormQuotesEveryMessage) {
   tokens::MacroError several("first");
   several.add("second");
   EXPECT_EQ(several.debug_form(), R"(Error(["first", "second"]))");
+  // A copy keeps its messages whatever becomes of the original.
+  tokens::Optional<tokens::MacroError> original = several;
+  const tokens::MacroError copy = *original;
+  original->add("third");
+  original.reset();
+  EXPECT_EQ(copy.debug_form(), R"(Error(["first", "second"]))");
+  EXPECT_EQ(copy.message(1), "second");
   EXPECT_EQ(tokens::format_message("{}::{} has {}", {"Foo", "B"}),
             "Foo::B has {}");
   try {

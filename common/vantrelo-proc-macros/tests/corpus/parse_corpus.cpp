@@ -150,6 +150,9 @@ class Coverage {
         add(f.name->index);
       }
       add(f.type);
+      if (f.default_value) {
+        add(*f.default_value);
+      }
     }
   }
 
@@ -380,6 +383,10 @@ class Rebuild {
         out_.punct(':', false);
       }
       out_.copy(t_, f.type);
+      if (f.default_value) {
+        out_.punct('=', false);
+        out_.copy(t_, *f.default_value);
+      }
       comma(i, set.fields.size(), close);
     }
     out_.close(d);
@@ -672,9 +679,9 @@ class FileScan {
       message = uncovered->message;
       at = begin + uncovered->at;
     } else {
-      const auto& entry = parsed.error().entries().front();
-      message = entry.message;
-      at = begin + std::min<TokenIndex>(entry.range.begin, *end - begin - 1);
+      const vantrelo::tokens::MacroError& error = parsed.error();
+      message = error.message(0);
+      at = begin + std::min<TokenIndex>(error.range(0).begin, *end - begin - 1);
     }
     ++totals_.failed;
     const auto [line, column] = line_and_column(source_, lexed_.offsets[at]);
@@ -707,9 +714,8 @@ void scan_file(const fs::path& path, Totals& totals, const Options& options) {
   const auto lexed =
       vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
   if (!lexed.ok()) {
-    totals.lex_failures.push_back(
-        path.string() + ": " +
-        std::string(lexed.error().entries().front().message));
+    totals.lex_failures.push_back(path.string() + ": " +
+                                  std::string(lexed.error().message(0)));
     return;
   }
   FileScan(path, source, lexed.value(), totals, options).run();

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   const auto lexed = tokens::lex(source, tokens::Spacing::Compiler);
   if (!lexed.ok()) {
-    if (lexed.error().entries().empty() ||
-        lexed.error().entries().front().message.empty()) {
+    if (lexed.error().message_count() == 0 ||
+        lexed.error().message(0).empty()) {
       std::fprintf(stderr, "\nlexer: a failure without a message\n");
       std::abort();
     }
