@@ -128,7 +128,7 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
         vantrelo::tokens::lex(text, vantrelo::tokens::Spacing::Compiler);
     if (!lexed.ok()) {
       owner->err = std::string(file) + ": not Rust source: " +
-                   std::string(lexed.error().entries().front().message) + "\n";
+                   std::string(lexed.error().message(0)) + "\n";
       fill(out, VT_TOOL_BAD_INPUT, owner);
       return;
     }
