@@ -1,9 +1,12 @@
 // vantrelo-fuzz-seeds OUT_DIR PATH...: the structured target's seeds. Every
 // Rust source under the PATHs (a file, or a directory walked for `.rs`
 // files) that lexes is written to OUT_DIR in the record form twice: as the
-// compiler would hand it over, and with visibilities, the first token of
-// each type and each value after `=` inside invisible groups, as items made
-// by macro_rules arrive.
+// compiler would hand it over, and with fragments inside invisible groups,
+// as items made by macro_rules arrive: each lifetime (`$l:lifetime`, the `'`
+// and its name in one group), each visibility, the first token of each type
+// and each value after `=`. Source text cannot write an invisible group, so
+// the source target never sees one; these seeds bring them to the
+// structured target.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,16 +31,35 @@ void write_seed(const fs::path& dir, const std::string& bytes) {
   std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 
-std::vector<bool> fragments(const vantrelo::tokens::TokenBuffer& t) {
-  std::vector<bool> wrap(t.size(), false);
+struct Fragmented {
+  std::vector<vt_record> records;
+  std::vector<bool> invisible;  // leaves encode_records wraps one by one
+};
+
+Fragmented fragments(const vantrelo::tokens::LexedSource& l) {
+  const vantrelo::tokens::TokenBuffer t = l.buffer();
+  Fragmented out;
   for (vantrelo::tokens::TokenIndex i = 0; i < t.size(); ++i) {
+    if (t.is_punct(i, '\'') && i + 1 < t.size() && t.is_ident(i + 1)) {
+      // The group's open record needs no close index: encode_records
+      // writes opens and closes as operations.
+      out.records.push_back({VT_IN_GROUP_OPEN, VT_DELIM_NONE, 0, 0, 0, 0});
+      out.records.push_back(l.records[i]);
+      out.records.push_back(l.records[i + 1]);
+      out.records.push_back({VT_IN_GROUP_CLOSE, VT_DELIM_NONE, 0, 0, 0, 0});
+      out.invisible.insert(out.invisible.end(), 4, false);
+      ++i;
+      continue;
+    }
     const bool after_colon = i > 0 && t.is_punct(i - 1, ':') &&
                              !t.joint(i - 1) &&
                              !(i > 1 && t.is_punct(i - 2, ':'));
     const bool after_equals = i > 0 && t.is_punct(i - 1, '=');
-    wrap[i] = t.is_ident(i, "pub") || after_colon || after_equals;
+    out.records.push_back(l.records[i]);
+    out.invisible.push_back(t.is_ident(i, "pub") || after_colon ||
+                            after_equals);
   }
-  return wrap;
+  return out;
 }
 
 std::size_t seed_file(const fs::path& path, const fs::path& out) {
@@ -52,8 +74,9 @@ std::size_t seed_file(const fs::path& path, const fs::path& out) {
   }
   const vantrelo::tokens::LexedSource& l = lexed.value();
   write_seed(out, vantrelo::fuzz::encode_records(l.records, l.text));
-  write_seed(out, vantrelo::fuzz::encode_records(l.records, l.text,
-                                                 fragments(l.buffer())));
+  const Fragmented f = fragments(l);
+  write_seed(out,
+             vantrelo::fuzz::encode_records(f.records, l.text, f.invisible));
   return 2;
 }
 

@@ -1,0 +1,1 @@
+enum E { A { #[doc = "x"] #[partial_clone()] x: u8 } }

@@ -1,0 +1,1 @@
+struct S { #[partial_clone(-1)] a: u8 }

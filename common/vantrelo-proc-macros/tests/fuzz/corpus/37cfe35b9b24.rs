@@ -1,0 +1,1 @@
+enum Mode { #[value_enum(- "s")] A, #[value_enum(-x)] B }

@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(skip, ::)] a: u8 }

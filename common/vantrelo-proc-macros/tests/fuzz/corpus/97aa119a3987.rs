@@ -1,0 +1,1 @@
+enum Mode { #[value_enum(skip::)] A }

@@ -1,0 +1,1 @@
+enum Mode { #[value_enum(::)] A, B }

@@ -1,0 +1,1 @@
+enum Mode { #[value_enum(-0x1F)] A }

@@ -1,0 +1,1 @@
+struct Config { #[cfg_display(::skip::r#type, skip)] a: u8 }

@@ -1,0 +1,1 @@
+struct S { #[partial_clone(config::partial)] a: u8 }
