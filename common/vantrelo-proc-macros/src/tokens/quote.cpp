@@ -53,9 +53,57 @@ Delimiter delimiter_of(char c) {
   }
 }
 
+// The shortest run of fixed tokens handed over as source text. The
+// compiler parses a source record in one call, about 5k instructions and
+// some 500 a token, while each made tree costs the bridge a conversion in
+// unoptimised client code (about 700) and the compiler its own; with the
+// joining of the parsed stream to the trees around it, runs pay from about
+// this length (measured on every macro: 4 to 16 tried).
+constexpr std::uint32_t kMinSourceRun = 8;
+
+// A made record in source form, followed by a space unless it is a joint
+// punct: the compiler's lexer joins a punct to a punct written right after
+// it and to nothing else, so every punct keeps the spacing it has here.
+void append_source(Text& out, const vt_record& r, TextView text) {
+  const TextView t = text.substr(r.text_start, r.text_len);
+  switch (r.kind) {
+    case VT_OUT_IDENT:
+      if (r.flag != 0) {
+        out += "r#";
+      }
+      out += t;
+      break;
+    case VT_OUT_PUNCT:
+      out += static_cast<char>(r.value);
+      if (r.flag != 0) {
+        return;
+      }
+      break;
+    case VT_OUT_LITERAL:
+      if (r.flag == VT_LIT_STRING) {
+        out += debug_string(t);
+      } else {
+        out += t;
+        if (r.flag == VT_LIT_INTEGER_USIZE) {
+          out += "usize";
+        }
+      }
+      break;
+    // Templates make no invisible groups.
+    case VT_OUT_GROUP_OPEN:
+      out += "({["[r.flag];
+      break;
+    case VT_OUT_GROUP_CLOSE:
+      out += ")}]"[r.flag];
+      break;
+  }
+  out += ' ';
+}
+
 }  // namespace
 
 Template::Template(TextView text) {
+  TokenStream lexed;
   Array<Delimiter> open;
   // The last punct pushed, when the next character may join it.
   bool punct_pending = false;
@@ -76,13 +124,13 @@ Template::Template(TextView text) {
     }
     if (is_ident_start(c)) {
       pos = word_end(pos);
-      made_.ident(text.substr(start, pos - start));
+      lexed.ident(text.substr(start, pos - start));
       punct_pending = false;
       continue;
     }
     if (c == '\'' && pos + 1 < text.size() && is_ident_start(text[pos + 1])) {
       pos = word_end(pos + 1);
-      made_.lifetime(text.substr(start, pos - start));
+      lexed.lifetime(text.substr(start, pos - start));
       punct_pending = false;
       continue;
     }
@@ -103,9 +151,9 @@ Template::Template(TextView text) {
       plain = plain && suffix == pos;
       pos = suffix;
       if (plain) {
-        made_.integer_literal(value, IntegerSuffix::None);
+        lexed.integer_literal(value, IntegerSuffix::None);
       } else {
-        made_.source_literal(text.substr(start, pos - start));
+        lexed.source_literal(text.substr(start, pos - start));
       }
       punct_pending = false;
       continue;
@@ -147,13 +195,13 @@ Template::Template(TextView text) {
         template_error("unterminated string", start);
       }
       ++pos;
-      made_.string_literal(value);
+      lexed.string_literal(value);
       punct_pending = false;
       continue;
     }
     if (c == '(' || c == '[' || c == '{') {
       open.push_back(delimiter_of(c));
-      made_.open(delimiter_of(c));
+      lexed.open(delimiter_of(c));
       ++pos;
       punct_pending = false;
       continue;
@@ -163,7 +211,7 @@ Template::Template(TextView text) {
         template_error("unbalanced delimiter", start);
       }
       open.pop_back();
-      made_.close(delimiter_of(c));
+      lexed.close(delimiter_of(c));
       ++pos;
       punct_pending = false;
       continue;
@@ -178,7 +226,7 @@ Template::Template(TextView text) {
         fail("internal error: template has more than 32 insertions");
       }
       const TextView name = text.substr(start + 1, pos - start - 1);
-      holes_.push_back({static_cast<std::uint32_t>(made_.records().size()),
+      holes_.push_back({static_cast<std::uint32_t>(lexed.records().size()),
                         static_cast<std::uint32_t>(names_.size()),
                         static_cast<std::uint32_t>(name.size())});
       names_ += name;
@@ -193,13 +241,70 @@ Template::Template(TextView text) {
     // character that closed a pair starts no second one (`>>>`).
     const bool pairs = punct_pending && is_template_pair(text[start - 1], c);
     if (pairs) {
-      made_.set_last_joint();
+      lexed.set_last_joint();
     }
-    made_.punct(c, false);
+    lexed.punct(c, false);
     punct_pending = !pairs;
   }
   if (!open.empty()) {
     template_error("unclosed delimiter", text.size());
+  }
+  keep_as_source(lexed);
+}
+
+void Template::keep_as_source(const TokenStream& lexed) {
+  const View<vt_record> records = lexed.records();
+  const auto count = static_cast<std::uint32_t>(records.size());
+  Array<std::uint32_t> close_of;
+  Array<std::uint32_t> opens;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    close_of.push_back(i);
+    if (records[i].kind == VT_OUT_GROUP_OPEN) {
+      opens.push_back(i);
+    } else if (records[i].kind == VT_OUT_GROUP_CLOSE) {
+      close_of[opens.back()] = i;
+      opens.pop_back();
+    }
+  }
+  // Whole trees of [begin, end) as one source record when they are enough
+  // of them; a joint punct at the end would lose its partner, so such a run
+  // stays as it is.
+  const auto emit_run = [&](std::uint32_t begin, std::uint32_t end) {
+    if (end - begin < kMinSourceRun ||
+        (records[end - 1].kind == VT_OUT_PUNCT && records[end - 1].flag != 0)) {
+      made_.append(lexed, begin, end);
+      return;
+    }
+    Text source;
+    for (std::uint32_t i = begin; i < end; ++i) {
+      append_source(source, records[i], lexed.text());
+    }
+    source.pop_back();
+    made_.source(source);
+  };
+  std::uint32_t begin = 0;
+  for (std::uint32_t hole = 0; hole <= holes_.size(); ++hole) {
+    const std::uint32_t end = hole < holes_.size() ? holes_[hole].at : count;
+    // Between two insertions: runs of whole trees, cut by the opens and
+    // closes of the groups that hold an insertion.
+    std::uint32_t run = begin;
+    std::uint32_t i = begin;
+    while (i < end) {
+      const vt_record& r = records[i];
+      if (r.kind == VT_OUT_GROUP_CLOSE ||
+          (r.kind == VT_OUT_GROUP_OPEN && close_of[i] >= end)) {
+        emit_run(run, i);
+        made_.append(lexed, i, i + 1);
+        run = ++i;
+        continue;
+      }
+      i = r.kind == VT_OUT_GROUP_OPEN ? close_of[i] + 1 : i + 1;
+    }
+    emit_run(run, end);
+    if (hole < holes_.size()) {
+      holes_[hole].at = static_cast<std::uint32_t>(made_.records().size());
+    }
+    begin = end;
   }
 }
 
