@@ -91,30 +91,30 @@ void print_source(std::string& out, std::string_view source) {
     out += "<bad source> ";
     return;
   }
-  const TokenBuffer tokens = lexed.value().buffer();
-  for (TokenIndex i = 0; i < tokens.size(); ++i) {
-    switch (tokens.kind(i)) {
+  const TokenBuffer buffer = lexed.value().buffer();
+  for (TokenIndex i = 0; i < buffer.size(); ++i) {
+    switch (buffer.kind(i)) {
       case TokenKind::Ident:
-        out += tokens.text(i);
+        out += buffer.text(i);
         break;
       case TokenKind::Punct:
-        out += tokens.punct(i);
-        if (tokens.joint(i)) {
+        out += buffer.punct(i);
+        if (buffer.joint(i)) {
           continue;
         }
         break;
       case TokenKind::Literal:
-        if (const auto value = tokens::string_literal_value(tokens.text(i))) {
+        if (const auto value = tokens::string_literal_value(buffer.text(i))) {
           out += tokens::debug_string(*value);
         } else {
-          out += tokens.text(i);
+          out += buffer.text(i);
         }
         break;
       case TokenKind::GroupOpen:
-        out += open_text(tokens.delimiter(i));
+        out += open_text(buffer.delimiter(i));
         break;
       case TokenKind::GroupClose:
-        out += close_text(tokens.delimiter(i));
+        out += close_text(buffer.delimiter(i));
         break;
     }
     out += ' ';

@@ -64,40 +64,51 @@ constexpr std::uint32_t kMinSourceRun = 8;
 // A made record in source form, followed by a space unless it is a joint
 // punct: the compiler's lexer joins a punct to a punct written right after
 // it and to nothing else, so every punct keeps the spacing it has here.
+// Templates make no invisible groups.
 void append_source(Text& out, const vt_record& r, TextView text) {
-  const TextView t = text.substr(r.text_start, r.text_len);
+  TextView token = text.substr(r.text_start, r.text_len);
+  TextView before;
+  TextView after = " ";
+  char c = 0;
   switch (r.kind) {
     case VT_OUT_IDENT:
-      if (r.flag != 0) {
-        out += "r#";
-      }
-      out += t;
+      before = r.flag != 0 ? "r#" : "";
       break;
     case VT_OUT_PUNCT:
-      out += static_cast<char>(r.value);
-      if (r.flag != 0) {
-        return;
-      }
+      c = static_cast<char>(r.value);
+      token = TextView(&c, 1);
+      after = r.flag != 0 ? "" : " ";
       break;
     case VT_OUT_LITERAL:
       if (r.flag == VT_LIT_STRING) {
-        out += debug_string(t);
-      } else {
-        out += t;
-        if (r.flag == VT_LIT_INTEGER_USIZE) {
-          out += "usize";
-        }
+        out += debug_string(token);
+        token = {};
+      } else if (r.flag == VT_LIT_INTEGER_USIZE) {
+        after = "usize ";
       }
       break;
-    // Templates make no invisible groups.
     case VT_OUT_GROUP_OPEN:
-      out += "({["[r.flag];
+      token = TextView("({[" + r.flag, 1);
       break;
     case VT_OUT_GROUP_CLOSE:
-      out += ")}]"[r.flag];
+      token = TextView(")}]" + r.flag, 1);
       break;
   }
-  out += ' ';
+  out += before;
+  out += token;
+  out += after;
+}
+
+// The record after the tree that starts at record `i` (not a close) of
+// balanced records: past its close for a group.
+std::uint32_t tree_end(View<vt_record> records, std::uint32_t i) {
+  std::uint32_t depth = 0;
+  do {
+    depth += records[i].kind == VT_OUT_GROUP_OPEN ? 1 : 0;
+    depth -= records[i].kind == VT_OUT_GROUP_CLOSE ? 1 : 0;
+    ++i;
+  } while (depth != 0);
+  return i;
 }
 
 }  // namespace
@@ -252,36 +263,26 @@ Template::Template(TextView text) {
   keep_as_source(lexed);
 }
 
+void Template::append_run(const TokenStream& lexed, std::uint32_t begin,
+                          std::uint32_t end) {
+  const View<vt_record> records = lexed.records();
+  // A joint punct at the end would lose its partner.
+  if (end - begin < kMinSourceRun ||
+      (records[end - 1].kind == VT_OUT_PUNCT && records[end - 1].flag != 0)) {
+    made_.append(lexed, begin, end);
+    return;
+  }
+  Text source;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    append_source(source, records[i], lexed.text());
+  }
+  source.pop_back();
+  made_.source(source);
+}
+
 void Template::keep_as_source(const TokenStream& lexed) {
   const View<vt_record> records = lexed.records();
   const auto count = static_cast<std::uint32_t>(records.size());
-  Array<std::uint32_t> close_of;
-  Array<std::uint32_t> opens;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    close_of.push_back(i);
-    if (records[i].kind == VT_OUT_GROUP_OPEN) {
-      opens.push_back(i);
-    } else if (records[i].kind == VT_OUT_GROUP_CLOSE) {
-      close_of[opens.back()] = i;
-      opens.pop_back();
-    }
-  }
-  // Whole trees of [begin, end) as one source record when they are enough
-  // of them; a joint punct at the end would lose its partner, so such a run
-  // stays as it is.
-  const auto emit_run = [&](std::uint32_t begin, std::uint32_t end) {
-    if (end - begin < kMinSourceRun ||
-        (records[end - 1].kind == VT_OUT_PUNCT && records[end - 1].flag != 0)) {
-      made_.append(lexed, begin, end);
-      return;
-    }
-    Text source;
-    for (std::uint32_t i = begin; i < end; ++i) {
-      append_source(source, records[i], lexed.text());
-    }
-    source.pop_back();
-    made_.source(source);
-  };
   std::uint32_t begin = 0;
   for (std::uint32_t hole = 0; hole <= holes_.size(); ++hole) {
     const std::uint32_t end = hole < holes_.size() ? holes_[hole].at : count;
@@ -290,17 +291,18 @@ void Template::keep_as_source(const TokenStream& lexed) {
     std::uint32_t run = begin;
     std::uint32_t i = begin;
     while (i < end) {
-      const vt_record& r = records[i];
-      if (r.kind == VT_OUT_GROUP_CLOSE ||
-          (r.kind == VT_OUT_GROUP_OPEN && close_of[i] >= end)) {
-        emit_run(run, i);
-        made_.append(lexed, i, i + 1);
-        run = ++i;
-        continue;
+      if (records[i].kind != VT_OUT_GROUP_CLOSE) {
+        const std::uint32_t next = tree_end(records, i);
+        if (next <= end) {
+          i = next;
+          continue;
+        }
       }
-      i = r.kind == VT_OUT_GROUP_OPEN ? close_of[i] + 1 : i + 1;
+      append_run(lexed, run, i);
+      made_.append(lexed, i, i + 1);
+      run = ++i;
     }
-    emit_run(run, end);
+    append_run(lexed, run, end);
     if (hole < holes_.size()) {
       holes_[hole].at = static_cast<std::uint32_t>(made_.records().size());
     }

@@ -57,6 +57,10 @@ class Template {
   // Fills `made_` from the lexed template, turning runs of fixed trees into
   // source records and moving the holes to match.
   void keep_as_source(const TokenStream& lexed);
+  // The lexed records [begin, end), whole trees, as one source record when
+  // they are enough of them, else as they are.
+  void append_run(const TokenStream& lexed, std::uint32_t begin,
+                  std::uint32_t end);
 
   const TokenStream& bound(const Hole& hole,
                            std::initializer_list<Binding> bindings) const;

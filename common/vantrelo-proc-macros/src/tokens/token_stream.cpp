@@ -98,7 +98,8 @@ void TokenStream::copy(const TokenBuffer& buffer, TokenRange range) {
 }
 
 void TokenStream::mark_last_copies(std::size_t input_size) {
-  Array<std::uint8_t> seen;
+  // Whether each input tree was met, walking from the end.
+  Array<TokenIndex> seen;
   seen.reserve_more(input_size);
   for (std::size_t i = 0; i < input_size; ++i) {
     seen.push_back(0);
