@@ -88,10 +88,10 @@ void append_source(Text& out, const vt_record& r, TextView text) {
       }
       break;
     case VT_OUT_GROUP_OPEN:
-      token = TextView("({[" + r.flag, 1);
+      token = TextView(&"({["[r.flag], 1);
       break;
     case VT_OUT_GROUP_CLOSE:
-      token = TextView(")}]" + r.flag, 1);
+      token = TextView(&")}]"[r.flag], 1);
       break;
   }
   out += before;
