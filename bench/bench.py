@@ -29,6 +29,7 @@ import datetime
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -60,26 +61,38 @@ FLOOR = "floor (plain proc_macro, same trees)"
 SYN = "syn 2 + quote"
 STRUM = "strum"
 
+
+
+def syn_peer(name, attribute=False):
+    """The syn 2 + quote peer of a macro (bench/peers/syn-peer)."""
+    if attribute:
+        return (SYN, f"#[bench_syn_peer::syn_{name}]")
+    return (SYN, f"#[derive(bench_syn_peer::Syn{name})]")
+
+
 # One line per macro.
 MACROS = [
     Macro("EnumDisplay", "enum", peers=(
         (FLOOR, "#[derive(bench_floor::FloorEnumDisplay)]"),
-        (SYN, "#[derive(bench_syn_peer::SynEnumDisplay)]"),
+        syn_peer("EnumDisplay"),
         (STRUM + " Display + IntoStaticStr", "#[derive(strum::Display, strum::IntoStaticStr)]"))),
     Macro("ConfigDisplay", "config", peers=(
         (FLOOR, "#[derive(bench_floor::FloorConfigDisplay)]"),
-        (SYN, "#[derive(bench_syn_peer::SynConfigDisplay)]"))),
-    Macro("EnumFromStr", "enum", peers=((STRUM + " EnumString", "#[derive(strum::EnumString)]"),)),
-    Macro("EnumAll", "enum"),
+        syn_peer("ConfigDisplay"))),
+    Macro("EnumFromStr", "enum", peers=(syn_peer("EnumFromStr"), (STRUM + " EnumString", "#[derive(strum::EnumString)]"))),
+    Macro("EnumAll", "enum", peers=(syn_peer("EnumAll"),)),
     Macro("CustomValueEnum", "enum", prefix="#[derive(vantrelo_proc_macros::EnumDisplay, Clone)]",
-          deps=('clap = "4"',)),
-    Macro("MatchEachVariantMacro", "tuple_enum"),
-    Macro("FakeEncode", "struct", deps=('bincode = "2"',)),
-    Macro("FakeDecode", "struct", prefix="#[derive(Default)]", deps=('bincode = "2"',)),
-    Macro("PartialClone", "struct", deps=("vantrelo-common = { path = \"{crate_dir}/common/vantrelo-common\" }",)),
+          deps=('clap = "4"',), peers=(syn_peer("CustomValueEnum"),)),
+    Macro("MatchEachVariantMacro", "tuple_enum", peers=(syn_peer("MatchEachVariantMacro"),)),
+    Macro("FakeEncode", "struct", deps=('bincode = "2"',), peers=(syn_peer("FakeEncode"),)),
+    Macro("FakeDecode", "struct", prefix="#[derive(Default)]", deps=('bincode = "2"',),
+          peers=(syn_peer("FakeDecode"),)),
+    Macro("PartialClone", "struct", deps=("vantrelo-common = { path = \"{crate_dir}/common/vantrelo-common\" }",),
+          peers=(syn_peer("PartialClone"),)),
     Macro("deserialize_default_on_error", "struct", attribute=True,
           prefix="#[derive(Default, serde::Deserialize)]",
-          deps=('serde = { version = "1", features = ["derive"] }', 'log = "0.4"')),
+          deps=('serde = { version = "1", features = ["derive"] }', 'log = "0.4"'),
+          peers=(syn_peer("deserialize_default_on_error", attribute=True),)),
 ]
 
 # The entry functions whose inclusive cost is the macro's own work.
@@ -487,9 +500,9 @@ def clean_builds(args, crate_dir, work):
     """Clean builds on 2 cores, interleaved; returns {label: [seconds]}."""
     subjects = [
         ("vantrelo-proc-macros", crate_dir, ["-p", "vantrelo-proc-macros"]),
-        ("syn 2 `full` + quote + proc-macro2 (SynEnumDisplay, SynConfigDisplay)", PEERS,
+        ("syn 2 `full` + quote + proc-macro2 (the same ten macros)", PEERS,
          ["-p", "bench-syn-peer", "--features", "full"]),
-        ("syn 2 default features + quote + proc-macro2 (same derives)", PEERS, ["-p", "bench-syn-peer"]),
+        ("syn 2 default features + quote + proc-macro2 (the same ten macros)", PEERS, ["-p", "bench-syn-peer"]),
         ("strum 0.27 with `derive` (strum_macros and its deps)", PEERS, ["-p", "bench-strum-peer"]),
         ("floor (plain proc_macro)", PEERS, ["-p", "bench-floor"]),
         ("identity derive (empty proc-macro crate)", PEERS, ["-p", "bench-identity"]),
@@ -511,6 +524,95 @@ def clean_builds(args, crate_dir, work):
     return times
 
 
+# The workspace of a user of `deserialize_default_on_error` and
+# `CustomValueEnum`: serde's and clap's derives, which build syn (syn 3 in
+# this registry), quote and proc-macro2. Each subject joins it as the
+# dependency of one more crate, whose build is what the subject adds.
+ADDED_BASE = ('serde = { version = "1", features = ["derive"] }', 'clap = { version = "4", features = ["derive"] }')
+ADDED_SUBJECTS = [
+    ("vantrelo-proc-macros", 'vantrelo-proc-macros = { path = "{crate_dir}/common/vantrelo-proc-macros" }'),
+    ("syn + quote, the same ten macros, on the syn 3 the workspace builds",
+     f'bench-syn-peer = {{ path = "{PEERS}/syn-peer", default-features = false, features = ["syn3"] }}'),
+    ("syn 2 + quote, the same ten macros (syn 2 built as well)", f'bench-syn-peer = {{ path = "{PEERS}/syn-peer" }}'),
+]
+
+
+def added_builds(args, crate_dir, work):
+    """What each subject adds to a workspace that already builds syn, on 2
+    cores: wall and CPU seconds per round (interleaved, each round from a copy
+    of the built workspace), instructions of one run under callgrind, and the
+    units that run built. Returns {label: {"wall": [...], "cpu": [...],
+    "instructions": n, "units": [...]}}."""
+    root = work / "syn-workspace"
+    members = {"base": ADDED_BASE}
+    for i, (_, dep) in enumerate(ADDED_SUBJECTS):
+        members[f"with_{i}"] = ADDED_BASE + (dep.replace("{crate_dir}", str(crate_dir)),)
+    for name, deps in members.items():
+        (root / name / "src").mkdir(parents=True)
+        (root / name / "src" / "lib.rs").write_text("")
+        (root / name / "Cargo.toml").write_text("\n".join(
+            ["[package]", f'name = "{name}"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
+             "[dependencies]", *deps]) + "\n")
+    (root / "Cargo.toml").write_text(
+        '[workspace]\nresolver = "2"\nmembers = [' + ", ".join(f'"{m}"' for m in members) + "]\n")
+    shutil.copy(crate_dir / "Cargo.lock", root / "Cargo.lock")
+    run(["cargo", "fetch", "-q"], cwd=root)
+    warm = work / "syn-workspace-built"
+    env = dict(os.environ, CARGO_TARGET_DIR=str(warm), CARGO_INCREMENTAL="0")
+    env.pop("RUSTC_WRAPPER", None)
+    run(["taskset", "-c", "0,1", "cargo", "build", "-q", "-j2", "--offline", "-p", "base"], cwd=root, env=env)
+    log("added to a syn workspace: the workspace is built")
+
+    def build(i, target, prefix=(), verbose=False):
+        env["CARGO_TARGET_DIR"] = str(target)
+        shutil.copytree(warm, target, symlinks=True)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.monotonic()
+        proc = subprocess.run([*prefix, "taskset", "-c", "0,1", "cargo", "build", "-j2", "--offline",
+                               "-p", f"with_{i}"] + (["-v"] if verbose else ["-q"]),
+                              cwd=root, env=env, check=True, text=True, capture_output=True)
+        wall = time.monotonic() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        return wall, cpu, proc.stderr
+
+    results = {label: {"wall": [], "cpu": []} for label, _ in ADDED_SUBJECTS}
+    for i, (label, _) in enumerate(ADDED_SUBJECTS):
+        target = Path(tempfile.mkdtemp(dir=work, prefix="added-")) / "t"
+        _, _, stderr = build(i, target, verbose=True)
+        results[label]["units"] = re.findall(r"^\s*Compiling (\S+)", stderr, re.M)
+        shutil.rmtree(target.parent, ignore_errors=True)
+    order = list(enumerate(ADDED_SUBJECTS))
+    for round_index in range(args.rounds):
+        shift = round_index % len(order)
+        for i, (label, _) in order[shift:] + order[:shift]:
+            target = Path(tempfile.mkdtemp(dir=work, prefix="added-")) / "t"
+            wall, cpu, _ = build(i, target)
+            results[label]["wall"].append(wall)
+            results[label]["cpu"].append(cpu)
+            shutil.rmtree(target.parent, ignore_errors=True)
+        log(f"added to a syn workspace, round {round_index + 1} of {args.rounds}")
+    for i, (label, _) in enumerate(ADDED_SUBJECTS):
+        target = Path(tempfile.mkdtemp(dir=work, prefix="added-")) / "t"
+        out = target.parent / "cg"
+        out.mkdir()
+        build(i, target, prefix=("valgrind", "--tool=callgrind", "--trace-children=yes",
+                                 f"--callgrind-out-file={out}/callgrind.%p"))
+        total = 0
+        for path in out.iterdir():
+            with open(path) as f:
+                head = f.read(4096)
+            # Cargo's own bookkeeping is left out: the compilers, linkers and
+            # build scripts are the subject's cost.
+            command = re.search(r"^cmd:\s*(\S+)", head, re.M)
+            if command and not command.group(1).endswith("/cargo"):
+                total += total_instructions(path)
+        results[label]["instructions"] = total
+        shutil.rmtree(target.parent, ignore_errors=True)
+    log("added to a syn workspace: instructions counted")
+    return results
+
+
 # ---------------------------------------------------------------- report
 
 
@@ -518,7 +620,7 @@ def fmt_k(value):
     return f"{value / 1000:,.0f}k"
 
 
-def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started):
+def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, started):
     crates, counts, ours_detail, skipped, baselines = per_use_data
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=crate_dir, text=True,
                             capture_output=True).stdout.strip() or "unknown"
@@ -669,6 +771,38 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, work, started
                          f"| {ratio_text} |")
             summary[("build", label)] = statistics.median(ratios)
         lines.append("")
+    if added:
+        ours_label = ADDED_SUBJECTS[0][0]
+        ours = added[ours_label]
+        lines += [
+            "## Added to a workspace that already builds syn",
+            "",
+            "A workspace of one crate that depends on serde with `derive` and clap with `derive` (as users of "
+            "`deserialize_default_on_error` and `CustomValueEnum` do; here they build syn 3, quote and "
+            "proc-macro2) is built first, `cargo build -p base`. Then, from a copy of that target directory, "
+            "`taskset -c 0,1 cargo build -j2 --offline -p with_N` builds one more crate with the same "
+            "dependencies and the subject: what the subject adds to the build. "
+            f"{args.rounds} rounds, the subjects interleaved; wall and CPU seconds (user and system time of cargo "
+            "and everything it ran), medians and range; instructions: the same build once under "
+            "`valgrind --tool=callgrind --trace-children=yes`, every process but cargo itself summed.",
+            "",
+            "| subject | wall (s) | CPU (s) | instructions | units built | ours / this: wall, CPU, instructions |",
+            "|---|---:|---:|---:|---|---:|",
+        ]
+        for label, result in added.items():
+            wall, cpu = result["wall"], result["cpu"]
+            ratio = "" if label == ours_label else (
+                f"{statistics.median([a / b for a, b in zip(ours['wall'], wall)]):.2f}, "
+                f"{statistics.median([a / b for a, b in zip(ours['cpu'], cpu)]):.2f}, "
+                f"{ours['instructions'] / result['instructions']:.2f}")
+            lines.append(
+                f"| {label} | {statistics.median(wall):.2f} ({min(wall):.2f}-{max(wall):.2f}) "
+                f"| {statistics.median(cpu):.2f} ({min(cpu):.2f}-{max(cpu):.2f}) "
+                f"| {result['instructions'] / 1e9:.2f} G | {', '.join(result['units'])} | {ratio} |")
+            if label != ours_label:
+                summary[("added", label, "wall")] = statistics.median([a / b for a, b in zip(ours["wall"], wall)])
+                summary[("added", label, "instructions")] = ours["instructions"] / result["instructions"]
+        lines.append("")
     lines += [f"Whole run: {(time.monotonic() - args.start) / 60:.1f} minutes.", ""]
     output = Path(args.output)
     output.mkdir(parents=True, exist_ok=True)
@@ -709,7 +843,7 @@ def main():
                         "one build round (about 6 minutes)")
     parser.add_argument("--jobs", type=int, default=6, help="callgrind runs at a time (default 6)")
     parser.add_argument("--rounds", type=int, default=None, help="clean-build rounds (default 5, quick 1)")
-    parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "builds"])
+    parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "builds", "added"])
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
     parser.add_argument("--output", default=str(BENCH), help="where RESULTS.md and per_use.png go (default bench/)")
     parser.add_argument("--timeout", type=int, default=300, help="seconds allowed per scaling run (default 300)")
@@ -729,7 +863,8 @@ def main():
         data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [], {})
         rows = scaling(args, ws, work) if "scaling" not in args.skip else []
         times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
-        write_report(args, crate_dir, data, rows, times, work, started)
+        added = added_builds(args, crate_dir, work) if "added" not in args.skip else {}
+        write_report(args, crate_dir, data, rows, times, added, work, started)
         log("wrote", Path(args.output) / "RESULTS.md")
     finally:
         if not args.keep:

@@ -34,7 +34,13 @@ enum {
   VT_OUT_LITERAL = 2,     /* flag: literal kind (VT_LIT_*); text: see there */
   VT_OUT_GROUP_OPEN = 3,  /* flag: delimiter */
   VT_OUT_GROUP_CLOSE = 4, /* flag: delimiter */
-  VT_OUT_COPY = 5, /* value: index of an input record that starts a tree */
+  /* value: index of an input record that starts a tree; flag: 1 on the
+   * last copy of that tree, which the bridge moves instead of cloning. */
+  VT_OUT_COPY = 5,
+  /* text: Rust source of whole token trees, every one made at the call site
+   * (the compiler parses it there); written so that its lexer gives every
+   * punct the spacing the core chose. */
+  VT_OUT_SOURCE = 6,
 };
 
 enum {

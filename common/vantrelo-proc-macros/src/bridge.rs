@@ -62,6 +62,7 @@ const LITERAL: u8 = 2;
 const GROUP_OPEN: u8 = 3;
 const GROUP_CLOSE: u8 = 4;
 const OUT_COPY: u8 = 5;
+const OUT_SOURCE: u8 = 6;
 
 const LIT_STRING: u8 = 0;
 const LIT_INTEGER: u8 = 1;
@@ -192,8 +193,14 @@ fn literal(kind: u8, text: &str) -> Literal {
     // The typed constructors place the literal at the call site already.
     match kind {
         LIT_STRING => Literal::string(text),
-        LIT_INTEGER => Literal::u128_unsuffixed(parse_integer(text)),
-        LIT_INTEGER_USIZE => Literal::usize_suffixed(parse_integer(text) as usize),
+        LIT_INTEGER => Literal::u128_unsuffixed(
+            text.parse()
+                .unwrap_or_else(|_| panic!("vantrelo core bug: bad integer {text:?}")),
+        ),
+        LIT_INTEGER_USIZE => Literal::usize_suffixed(
+            text.parse()
+                .unwrap_or_else(|_| panic!("vantrelo core bug: bad usize {text:?}")),
+        ),
         LIT_SOURCE => {
             let mut literal: Literal = text
                 .parse()
@@ -205,44 +212,72 @@ fn literal(kind: u8, text: &str) -> Literal {
     }
 }
 
-fn parse_integer(text: &str) -> u128 {
-    text.parse()
-        .unwrap_or_else(|_| panic!("vantrelo core bug: bad integer {text:?}"))
-}
-
 fn text_of<'a>(text: &'a str, record: &Record) -> &'a str {
     let start = record.text_start as usize;
     text.get(start..start + record.text_len as usize)
         .expect("vantrelo core bug: output text out of range")
 }
 
+/// The characters `Punct::new` takes, by code.
+const PUNCTS: [bool; 128] = {
+    let mut table = [false; 128];
+    let chars = b"=<>!~+-*/%^&|@.,;:#$?'";
+    let mut i = 0;
+    while i < chars.len() {
+        table[chars[i] as usize] = true;
+        i += 1;
+    }
+    table
+};
+
+/// One group being rebuilt: its delimiter, where its trees start on the tree
+/// stack and where its streams start on the stream stack.
+struct Level {
+    delimiter: Delimiter,
+    trees: usize,
+    streams: usize,
+}
+
+/// The contents of the innermost group: its trees collected once, or, when
+/// it holds source records, its streams (the trees between them collected
+/// into one each) joined at once.
+fn finish(
+    level: &Level,
+    trees: &mut Vec<TokenTree>,
+    streams: &mut Vec<TokenStream>,
+) -> TokenStream {
+    if streams.len() == level.streams {
+        return trees.drain(level.trees..).collect();
+    }
+    if trees.len() > level.trees {
+        streams.push(trees.drain(level.trees..).collect());
+    }
+    if streams.len() == level.streams + 1 {
+        return streams.pop().unwrap_or_default();
+    }
+    streams.drain(level.streams..).collect()
+}
+
 /// Rebuilds the core's output into trees. This runs unoptimised in users'
-/// dev builds, so it walks the records by index, keeps every open group's
-/// trees on one stack and collects each group once. An input group copied
-/// for the last time is moved rather than cloned, since cloning a group is a
-/// round trip; other trees are cheap to clone.
+/// dev builds, so it walks the records once, by index, keeps every open
+/// group's trees on one stack and collects each group once. A source record
+/// is parsed by the compiler in one call, at the call site; the trees before
+/// it in its group become one stream. An input tree is cloned for every copy
+/// but its last, which the core flags and which moves it: cloning a group is
+/// a round trip. Every malformed record panics as a core bug.
 fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     let text = std::str::from_utf8(text).expect("vantrelo core bug: output text is not UTF-8");
     let trees: &mut [Option<TokenTree>] = &mut input.trees;
-    let mut uses_of = vec![0u32; trees.len()];
-    let uses: &mut [u32] = &mut uses_of;
-    let count = records.len();
-    let mut i = 0;
-    while i < count {
-        if records[i].kind == OUT_COPY {
-            let index = records[i].value as usize;
-            assert!(
-                index < uses.len(),
-                "vantrelo core bug: copy of a missing input tree"
-            );
-            uses[index] += 1;
-        }
-        i += 1;
-    }
     let call_site = Span::call_site();
+    let count = records.len();
     let mut stack: Vec<TokenTree> = Vec::with_capacity(count);
-    // Each open group: its delimiter and where its trees start on the stack.
-    let mut open: Vec<(Delimiter, usize)> = Vec::new();
+    let mut streams: Vec<TokenStream> = Vec::new();
+    let whole = Level {
+        delimiter: Delimiter::None,
+        trees: 0,
+        streams: 0,
+    };
+    let mut open: Vec<Level> = Vec::new();
     let mut i = 0;
     while i < count {
         let record = &records[i];
@@ -257,39 +292,67 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 })
             }
             PUNCT => {
+                let code = record.value;
+                assert!(
+                    code < 0x80 && PUNCTS[code as usize],
+                    "vantrelo core bug: bad punct {code}"
+                );
                 let spacing = if record.flag != 0 {
                     Spacing::Joint
                 } else {
                     Spacing::Alone
                 };
-                let ch = char::from_u32(record.value).expect("vantrelo core bug: bad punct");
-                TokenTree::Punct(Punct::new(ch, spacing))
+                TokenTree::Punct(Punct::new(code as u8 as char, spacing))
             }
             LITERAL => TokenTree::Literal(literal(record.flag, text_of(text, record))),
             GROUP_OPEN => {
-                open.push((delimiter_of(record.flag), stack.len()));
+                open.push(Level {
+                    delimiter: delimiter_of(record.flag),
+                    trees: stack.len(),
+                    streams: streams.len(),
+                });
                 continue;
             }
             GROUP_CLOSE => {
-                let (delimiter, start) = open.pop().expect("vantrelo core bug: unbalanced output");
-                let inner: TokenStream = stack.drain(start..).collect();
-                TokenTree::Group(Group::new(delimiter, inner))
+                let level = open.pop().expect("vantrelo core bug: unbalanced output");
+                let closing = delimiter_of(record.flag);
+                assert!(
+                    closing == level.delimiter,
+                    "vantrelo core bug: a group opened with {:?} closed with {closing:?}",
+                    level.delimiter
+                );
+                let inner = finish(&level, &mut stack, &mut streams);
+                TokenTree::Group(Group::new(level.delimiter, inner))
             }
             OUT_COPY => {
-                let index = record.value as usize;
-                uses[index] -= 1;
-                let original = match &trees[index] {
-                    Some(TokenTree::Group(_)) if uses[index] == 0 => trees[index].take(),
-                    original => original.clone(),
+                let original = trees
+                    .get_mut(record.value as usize)
+                    .expect("vantrelo core bug: copy of a missing input tree");
+                let copy = if record.flag != 0 {
+                    original.take()
+                } else {
+                    original.clone()
                 };
-                original.expect("vantrelo core bug: copy of a group close")
+                copy.expect("vantrelo core bug: copy of a group close or of a moved tree")
+            }
+            OUT_SOURCE => {
+                let source = text_of(text, record);
+                let parsed: TokenStream = source
+                    .parse()
+                    .unwrap_or_else(|_| panic!("vantrelo core bug: bad source text {source:?}"));
+                let level = open.last().unwrap_or(&whole);
+                if stack.len() > level.trees {
+                    streams.push(stack.drain(level.trees..).collect());
+                }
+                streams.push(parsed);
+                continue;
             }
             kind => panic!("vantrelo core bug: unknown output record {kind}"),
         };
         stack.push(tree);
     }
     assert!(open.is_empty(), "vantrelo core bug: unclosed output group");
-    stack.into_iter().collect()
+    finish(&whole, &mut stack, &mut streams)
 }
 
 /// Runs the macro named `name` (its source name, as in the core's registry)

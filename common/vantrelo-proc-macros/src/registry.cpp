@@ -87,6 +87,7 @@ extern "C" void vt_expand(const char* name, size_t name_len,
           tokens::Text("internal error: unknown macro ") + macro_name};
     }
     owner->output = entry->generator(input);
+    owner->output.mark_last_copies(input.size());
     out->status = VT_STATUS_OK;
     out->records = owner->output.records().data();
     out->record_count = owner->output.records().size();

@@ -1,5 +1,7 @@
 #include "support/print.h"
 
+#include "support/lexer.h"
+#include "support/literals.h"
 #include "tokens/errors.h"
 
 namespace vantrelo::support {
@@ -80,6 +82,45 @@ void print_copied_tree(std::string& out, const TokenBuffer& input,
   }
 }
 
+// A source record's tokens, lexed as the compiler lexes it, printed as made
+// tokens are: a source record and the made tokens it stands for print
+// alike.
+void print_source(std::string& out, std::string_view source) {
+  const auto lexed = tokens::lex(source, tokens::Spacing::Compiler);
+  if (!lexed.ok()) {
+    out += "<bad source> ";
+    return;
+  }
+  const TokenBuffer buffer = lexed.value().buffer();
+  for (TokenIndex i = 0; i < buffer.size(); ++i) {
+    switch (buffer.kind(i)) {
+      case TokenKind::Ident:
+        out += buffer.text(i);
+        break;
+      case TokenKind::Punct:
+        out += buffer.punct(i);
+        if (buffer.joint(i)) {
+          continue;
+        }
+        break;
+      case TokenKind::Literal:
+        if (const auto value = tokens::string_literal_value(buffer.text(i))) {
+          out += tokens::debug_string(*value);
+        } else {
+          out += buffer.text(i);
+        }
+        break;
+      case TokenKind::GroupOpen:
+        out += open_text(buffer.delimiter(i));
+        break;
+      case TokenKind::GroupClose:
+        out += close_text(buffer.delimiter(i));
+        break;
+    }
+    out += ' ';
+  }
+}
+
 }  // namespace
 
 std::string print_output(const tokens::TokenStream& output,
@@ -131,6 +172,9 @@ std::string print_output(const tokens::TokenStream& output,
           break;
         }
         print_copied_tree(out, input, r.value, copies);
+        break;
+      case VT_OUT_SOURCE:
+        print_source(out, t);
         break;
       default:
         out += "<bad record> ";

@@ -1,7 +1,8 @@
 // Output records as text, for the tests and the tools: one token after
 // another, a joint punct followed directly by the next token and every other
 // token by a space; made string literals in Rust debug form, `usize`
-// literals with their suffix.
+// literals with their suffix. A source record prints as the tokens the
+// compiler lexes from it.
 #pragma once
 
 #include <string>

@@ -53,9 +53,68 @@ Delimiter delimiter_of(char c) {
   }
 }
 
+// The shortest run of fixed tokens handed over as source text. The
+// compiler parses a source record in one call, about 5k instructions and
+// some 500 a token, while each made tree costs the bridge a conversion in
+// unoptimised client code (about 700) and the compiler its own; with the
+// joining of the parsed stream to the trees around it, runs pay from about
+// this length (measured on every macro: 4 to 16 tried).
+constexpr std::uint32_t kMinSourceRun = 8;
+
+// A made record in source form, followed by a space unless it is a joint
+// punct: the compiler's lexer joins a punct to a punct written right after
+// it and to nothing else, so every punct keeps the spacing it has here.
+// Templates make no invisible groups.
+void append_source(Text& out, const vt_record& r, TextView text) {
+  TextView token = text.substr(r.text_start, r.text_len);
+  TextView before;
+  TextView after = " ";
+  char c = 0;
+  switch (r.kind) {
+    case VT_OUT_IDENT:
+      before = r.flag != 0 ? "r#" : "";
+      break;
+    case VT_OUT_PUNCT:
+      c = static_cast<char>(r.value);
+      token = TextView(&c, 1);
+      after = r.flag != 0 ? "" : " ";
+      break;
+    case VT_OUT_LITERAL:
+      if (r.flag == VT_LIT_STRING) {
+        out += debug_string(token);
+        token = {};
+      } else if (r.flag == VT_LIT_INTEGER_USIZE) {
+        after = "usize ";
+      }
+      break;
+    case VT_OUT_GROUP_OPEN:
+      token = TextView(&"({["[r.flag], 1);
+      break;
+    case VT_OUT_GROUP_CLOSE:
+      token = TextView(&")}]"[r.flag], 1);
+      break;
+  }
+  out += before;
+  out += token;
+  out += after;
+}
+
+// The record after the tree that starts at record `i` (not a close) of
+// balanced records: past its close for a group.
+std::uint32_t tree_end(View<vt_record> records, std::uint32_t i) {
+  std::uint32_t depth = 0;
+  do {
+    depth += records[i].kind == VT_OUT_GROUP_OPEN ? 1 : 0;
+    depth -= records[i].kind == VT_OUT_GROUP_CLOSE ? 1 : 0;
+    ++i;
+  } while (depth != 0);
+  return i;
+}
+
 }  // namespace
 
 Template::Template(TextView text) {
+  TokenStream lexed;
   Array<Delimiter> open;
   // The last punct pushed, when the next character may join it.
   bool punct_pending = false;
@@ -76,13 +135,13 @@ Template::Template(TextView text) {
     }
     if (is_ident_start(c)) {
       pos = word_end(pos);
-      made_.ident(text.substr(start, pos - start));
+      lexed.ident(text.substr(start, pos - start));
       punct_pending = false;
       continue;
     }
     if (c == '\'' && pos + 1 < text.size() && is_ident_start(text[pos + 1])) {
       pos = word_end(pos + 1);
-      made_.lifetime(text.substr(start, pos - start));
+      lexed.lifetime(text.substr(start, pos - start));
       punct_pending = false;
       continue;
     }
@@ -103,9 +162,9 @@ Template::Template(TextView text) {
       plain = plain && suffix == pos;
       pos = suffix;
       if (plain) {
-        made_.integer_literal(value, IntegerSuffix::None);
+        lexed.integer_literal(value, IntegerSuffix::None);
       } else {
-        made_.source_literal(text.substr(start, pos - start));
+        lexed.source_literal(text.substr(start, pos - start));
       }
       punct_pending = false;
       continue;
@@ -147,13 +206,13 @@ Template::Template(TextView text) {
         template_error("unterminated string", start);
       }
       ++pos;
-      made_.string_literal(value);
+      lexed.string_literal(value);
       punct_pending = false;
       continue;
     }
     if (c == '(' || c == '[' || c == '{') {
       open.push_back(delimiter_of(c));
-      made_.open(delimiter_of(c));
+      lexed.open(delimiter_of(c));
       ++pos;
       punct_pending = false;
       continue;
@@ -163,7 +222,7 @@ Template::Template(TextView text) {
         template_error("unbalanced delimiter", start);
       }
       open.pop_back();
-      made_.close(delimiter_of(c));
+      lexed.close(delimiter_of(c));
       ++pos;
       punct_pending = false;
       continue;
@@ -178,7 +237,7 @@ Template::Template(TextView text) {
         fail("internal error: template has more than 32 insertions");
       }
       const TextView name = text.substr(start + 1, pos - start - 1);
-      holes_.push_back({static_cast<std::uint32_t>(made_.records().size()),
+      holes_.push_back({static_cast<std::uint32_t>(lexed.records().size()),
                         static_cast<std::uint32_t>(names_.size()),
                         static_cast<std::uint32_t>(name.size())});
       names_ += name;
@@ -193,13 +252,61 @@ Template::Template(TextView text) {
     // character that closed a pair starts no second one (`>>>`).
     const bool pairs = punct_pending && is_template_pair(text[start - 1], c);
     if (pairs) {
-      made_.set_last_joint();
+      lexed.set_last_joint();
     }
-    made_.punct(c, false);
+    lexed.punct(c, false);
     punct_pending = !pairs;
   }
   if (!open.empty()) {
     template_error("unclosed delimiter", text.size());
+  }
+  keep_as_source(lexed);
+}
+
+void Template::append_run(const TokenStream& lexed, std::uint32_t begin,
+                          std::uint32_t end) {
+  const View<vt_record> records = lexed.records();
+  // A joint punct at the end would lose its partner.
+  if (end - begin < kMinSourceRun ||
+      (records[end - 1].kind == VT_OUT_PUNCT && records[end - 1].flag != 0)) {
+    made_.append(lexed, begin, end);
+    return;
+  }
+  Text source;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    append_source(source, records[i], lexed.text());
+  }
+  source.pop_back();
+  made_.source(source);
+}
+
+void Template::keep_as_source(const TokenStream& lexed) {
+  const View<vt_record> records = lexed.records();
+  const auto count = static_cast<std::uint32_t>(records.size());
+  std::uint32_t begin = 0;
+  for (std::uint32_t hole = 0; hole <= holes_.size(); ++hole) {
+    const std::uint32_t end = hole < holes_.size() ? holes_[hole].at : count;
+    // Between two insertions: runs of whole trees, cut by the opens and
+    // closes of the groups that hold an insertion.
+    std::uint32_t run = begin;
+    std::uint32_t i = begin;
+    while (i < end) {
+      if (records[i].kind != VT_OUT_GROUP_CLOSE) {
+        const std::uint32_t next = tree_end(records, i);
+        if (next <= end) {
+          i = next;
+          continue;
+        }
+      }
+      append_run(lexed, run, i);
+      made_.append(lexed, i, i + 1);
+      run = ++i;
+    }
+    append_run(lexed, run, end);
+    if (hole < holes_.size()) {
+      holes_[hole].at = static_cast<std::uint32_t>(made_.records().size());
+    }
+    begin = end;
   }
 }
 

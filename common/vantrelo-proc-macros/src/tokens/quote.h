@@ -6,7 +6,10 @@
 //
 // A `Template` lexes its text once; generators keep the ones they use on
 // every expansion in function-local constants, so a crate with many derives
-// pays for lexing each template once, not once per use.
+// pays for lexing each template once, not once per use. The fixed trees
+// between insertions are then kept, where there are enough of them, as one
+// source record each, which the compiler parses at the call site in one
+// call; the groups that hold an insertion stay open and close records.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +53,14 @@ class Template {
     std::uint32_t name_start;
     std::uint32_t name_len;
   };
+
+  // Fills `made_` from the lexed template, turning runs of fixed trees into
+  // source records and moving the holes to match.
+  void keep_as_source(const TokenStream& lexed);
+  // The lexed records [begin, end), whole trees, as one source record when
+  // they are enough of them, else as they are.
+  void append_run(const TokenStream& lexed, std::uint32_t begin,
+                  std::uint32_t end);
 
   const TokenStream& bound(const Hole& hole,
                            std::initializer_list<Binding> bindings) const;

@@ -87,11 +87,29 @@ void TokenStream::source_literal(TextView source) {
   push(VT_OUT_LITERAL, VT_LIT_SOURCE, 0, source);
 }
 
+void TokenStream::source(TextView text) { push(VT_OUT_SOURCE, 0, 0, text); }
+
 void TokenStream::copy(TokenIndex tree) { push(VT_OUT_COPY, 0, tree, {}); }
 
 void TokenStream::copy(const TokenBuffer& buffer, TokenRange range) {
   for (TokenIndex i = range.begin; i < range.end; i = buffer.next_tree(i)) {
     copy(i);
+  }
+}
+
+void TokenStream::mark_last_copies(std::size_t input_size) {
+  // Whether each input tree was met, walking from the end.
+  Array<TokenIndex> seen;
+  seen.reserve_more(input_size);
+  for (std::size_t i = 0; i < input_size; ++i) {
+    seen.push_back(0);
+  }
+  for (std::size_t i = records_.size(); i-- > 0;) {
+    vt_record& r = records_[i];
+    if (r.kind == VT_OUT_COPY && r.value < input_size && seen[r.value] == 0) {
+      seen[r.value] = 1;
+      r.flag = 1;
+    }
   }
 }
 

@@ -33,6 +33,8 @@ class TokenStream {
   void integer_literal(std::uint64_t value, IntegerSuffix suffix);
   // A literal given in source form that has no typed constructor here.
   void source_literal(TextView source);
+  // Made trees given as one Rust source text (VT_OUT_SOURCE in abi.h).
+  void source(TextView text);
   // One input tree, a whole group included.
   void copy(TokenIndex tree);
   // Every tree of an input range.
@@ -40,6 +42,10 @@ class TokenStream {
   void append(const TokenStream& other);
   // The records [begin, end) of another stream.
   void append(const TokenStream& other, std::uint32_t begin, std::uint32_t end);
+
+  // Flags the last copy of each input tree (see VT_OUT_COPY); done once,
+  // on the finished output of an input of `input_size` records.
+  void mark_last_copies(std::size_t input_size);
 
   // Group delimiters without an inner stream, for builders that emit a
   // template in one pass. Every open needs its close.

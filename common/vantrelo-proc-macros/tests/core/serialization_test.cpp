@@ -243,8 +243,9 @@ std::vector<FlatToken> flatten_input(const TokenBuffer& input) {
 }
 
 // The rewritten struct of an output: the records after the last function,
-// with copies unfolded and the added `#[serde(deserialize_with = ...)]`
-// attributes (the only made `#` in it) left out and counted in `added`.
+// with copies and source records unfolded and the added
+// `#[serde(deserialize_with = ...)]` attributes (the only made `#` in it) left
+// out and counted in `added`.
 std::vector<FlatToken> rewritten_struct(const tokens::TokenStream& output,
                                         const TokenBuffer& input,
                                         std::size_t& added) {
@@ -266,6 +267,14 @@ std::vector<FlatToken> rewritten_struct(const tokens::TokenStream& output,
       case VT_OUT_GROUP_CLOSE:
         all.push_back({std::string(1, ")}] "[r.flag]), {}});
         break;
+      case VT_OUT_SOURCE: {
+        // Made tokens given as source: each as the compiler lexes it.
+        const tokens::LexedSource lexed = testing::lex_item(text);
+        for (const FlatToken& token : flatten_input(lexed.buffer())) {
+          all.push_back({token.text, {}});
+        }
+        break;
+      }
       default:
         all.push_back({text, {}});
     }

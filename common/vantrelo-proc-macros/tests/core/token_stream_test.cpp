@@ -85,6 +85,80 @@ TEST(Template, FillsBindingsAndKeepsTheTemplateSpacing) {
   EXPECT_EQ(print(testing::quote("a => b: c")), "a => b : c");
 }
 
+// A stream with each source record shown as ⟨its text⟩ between the other
+// records as they print.
+std::string layout(const TokenStream& stream, const TokenBuffer& input) {
+  std::string out;
+  const auto records = static_cast<std::uint32_t>(stream.records().size());
+  std::uint32_t run = 0;
+  const auto print_run = [&](std::uint32_t end) {
+    TokenStream made;
+    made.append(stream, run, end);
+    if (!made.empty()) {
+      out += (out.empty() ? "" : " ") + describe(made, input);
+    }
+  };
+  for (std::uint32_t i = 0; i < records; ++i) {
+    const vt_record& r = stream.records()[i];
+    if (r.kind == VT_OUT_SOURCE) {
+      print_run(i);
+      run = i + 1;
+      out += (out.empty() ? "⟨" : " ⟨") +
+             std::string(stream.text().substr(r.text_start, r.text_len)) + "⟩";
+    }
+  }
+  print_run(records);
+  return out;
+}
+
+TEST(Template, HandsLongFixedRunsOverAsSource) {
+  // Runs of whole trees between insertions, cut by the groups that hold one;
+  // short runs stay made tokens.
+  struct Case {
+    const char* text;
+    const char* layout;
+  };
+  const Case cases[] = {
+      {"impl #T { fn f(&self) -> &'static str { \"x\" } }",
+       "impl «Name» ⟨{ fn f ( & self ) -> & 'static str { \"x\" } }⟩"},
+      {"impl #T { fn f(&self) -> &'static str { #x } }",
+       "impl «Name» { ⟨fn f ( & self ) -> & 'static str⟩ { x } }"},
+      {"Self::#T => #x,", "Self :: «Name» => x ,"},
+      {"match self { #x } ::std::fmt::Display for #T",
+       "match self { x } ⟨:: std :: fmt :: Display for⟩ «Name»"},
+      {"(a, b, c, d, e) [#x] #T #x", "⟨( a , b , c , d , e )⟩ [ x ] «Name» x"},
+  };
+  const tokens::LexedSource item = testing::lex_item("Name");
+  const TokenStream x = tokens::made_ident("x");
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        layout(testing::quote(c.text, {{"T", tokens::copied(0)}, {"x", x}}),
+               item.buffer()),
+        c.layout)
+        << c.text;
+  }
+}
+
+TEST(Template, SourceTextLexesAsTheTemplateSpacingSays) {
+  // The compiler joins a punct to a punct written right after it: the source
+  // text must give every punct the spacing of the template rule.
+  const char* const texts[] = {
+      "a >> = b; c >>, d; e > > f; g >>> h; i :: j : : k; l ->> m;",
+      "fn f<'a, T: Iterator<Item = Vec<u8>>>(x: &'a T) -> &'static str { x }",
+      "$x:tt $($y:expr),* => { $x ..= ... .. #[a] #![b] || |c| !d && e }",
+      "\"q \\\" \\\\ \\n \\t \\0 {}\" 1.5 7 'x '_ ::std::write!(f, \"{}\", 0)",
+  };
+  for (const char* text : texts) {
+    const TokenStream out = testing::quote(text);
+    bool has_source = false;
+    for (const vt_record& r : out.records()) {
+      has_source = has_source || r.kind == VT_OUT_SOURCE;
+    }
+    EXPECT_TRUE(has_source) << text;
+    EXPECT_EQ(print(out), testing::describe_template(text)) << text;
+  }
+}
+
 TEST(Template, FailsOnAnUnboundName) {
   try {
     testing::quote("impl #Missing {}");

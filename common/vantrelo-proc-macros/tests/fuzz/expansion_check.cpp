@@ -118,6 +118,26 @@ class Checker {
     if (!open.empty()) {
       violated(macro_, "an output group left open");
     }
+    check_last_copies(out);
+  }
+
+  // The bridge moves a tree on the copy flagged last and clones it before:
+  // exactly the last copy of each tree carries the flag.
+  void check_last_copies(const vt_expansion& out) const {
+    std::vector<bool> seen(input_.size());
+    for (std::size_t i = out.record_count; i-- > 0;) {
+      const vt_record& r = out.records[i];
+      if (r.kind != VT_OUT_COPY) {
+        continue;
+      }
+      if (r.flag != (seen[r.value] ? 0 : 1)) {
+        violated(macro_,
+                 "a copy flagged last that is not, or the reverse, at "
+                 "output record " +
+                     std::to_string(i));
+      }
+      seen[r.value] = true;
+    }
   }
 
   void check_record(const vt_record& r, std::string_view text,
@@ -169,9 +189,24 @@ class Checker {
           violated(macro_, "a copy of no input tree" + at + ": " +
                                std::to_string(r.value));
         }
+        if (r.flag > 1) {
+          violated(macro_, "a copy with an unknown flag" + at);
+        }
+        break;
+      case VT_OUT_SOURCE:
+        check_source(t, at);
         break;
       default:
         violated(macro_, "an unknown record kind" + at);
+    }
+  }
+
+  // What `str::parse::<proc_macro::TokenStream>` takes without a
+  // diagnostic: text the compiler lexes into whole trees.
+  void check_source(std::string_view t, const std::string& at) const {
+    const auto lexed = tokens::lex(t, tokens::Spacing::Compiler);
+    if (!lexed.ok() || lexed.value().records.empty()) {
+      violated(macro_, "a source record that does not lex" + at);
     }
   }
 

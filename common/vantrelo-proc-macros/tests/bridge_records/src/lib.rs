@@ -1,0 +1,192 @@
+//! `malformed!(case tokens...)` runs the macro crate's bridge on `tokens...`
+//! against a stand-in for the C++ core whose output for `case` is one kind
+//! of malformed record list (see `CASES`). The bridge must panic with
+//! "vantrelo core bug: ...", which rustc shows for each use.
+
+#[path = "../../../src/bridge.rs"]
+mod bridge;
+
+use proc_macro::{TokenStream, TokenTree};
+use std::ffi::c_void;
+
+/// The same layout as `vt_record` in `src/abi.h`.
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct Record {
+    kind: u8,
+    flag: u8,
+    reserved: u16,
+    value: u32,
+    text_start: u32,
+    text_len: u32,
+}
+
+/// The same layout as `vt_expansion` in `src/abi.h`.
+#[repr(C)]
+struct Expansion {
+    status: u32,
+    records: *const Record,
+    record_count: usize,
+    text: *const u8,
+    text_len: usize,
+    owner: *mut c_void,
+}
+
+const IDENT: u8 = 0;
+const PUNCT: u8 = 1;
+const LITERAL: u8 = 2;
+const GROUP_OPEN: u8 = 3;
+const GROUP_CLOSE: u8 = 4;
+const COPY: u8 = 5;
+const SOURCE: u8 = 6;
+
+const PARENTHESIS: u8 = 0;
+const BRACE: u8 = 1;
+
+const LIT_INTEGER: u8 = 1;
+const LIT_INTEGER_USIZE: u8 = 2;
+const LIT_SOURCE: u8 = 3;
+
+/// A record of the given kind, flag and value over `text[start..start + len]`.
+const fn record(kind: u8, flag: u8, value: u32, start: u32, len: u32) -> Record {
+    Record {
+        kind,
+        flag,
+        reserved: 0,
+        value,
+        text_start: start,
+        text_len: len,
+    }
+}
+
+/// Each case: its name, the output text and records. Copies refer to the
+/// records of the input written after the name.
+const CASES: &[(&str, &[u8], &[Record])] = &[
+    ("unknown_record", b"", &[record(9, 0, 0, 0, 0)]),
+    ("unknown_delimiter", b"", &[record(GROUP_OPEN, 7, 0, 0, 0)]),
+    (
+        "close_without_open",
+        b"",
+        &[record(GROUP_CLOSE, BRACE, 0, 0, 0)],
+    ),
+    (
+        "close_with_another_delimiter",
+        b"",
+        &[
+            record(GROUP_OPEN, PARENTHESIS, 0, 0, 0),
+            record(GROUP_CLOSE, BRACE, 0, 0, 0),
+        ],
+    ),
+    ("unclosed_group", b"", &[record(GROUP_OPEN, BRACE, 0, 0, 0)]),
+    ("copy_of_a_missing_tree", b"", &[record(COPY, 0, 99, 0, 0)]),
+    ("copy_of_a_group_close", b"", &[record(COPY, 1, 2, 0, 0)]),
+    (
+        "copy_after_the_last",
+        b"",
+        &[record(COPY, 1, 0, 0, 0), record(COPY, 0, 0, 0, 0)],
+    ),
+    ("text_out_of_range", b"ab", &[record(IDENT, 0, 0, 1, 5)]),
+    (
+        "text_splitting_a_character",
+        "é".as_bytes(),
+        &[record(IDENT, 0, 0, 0, 1)],
+    ),
+    ("text_not_utf8", b"\xff", &[record(IDENT, 0, 0, 0, 1)]),
+    (
+        "punct_not_a_punct",
+        b"",
+        &[record(PUNCT, 0, 'a' as u32, 0, 0)],
+    ),
+    (
+        "punct_not_a_character",
+        b"",
+        &[record(PUNCT, 0, 0xD800, 0, 0)],
+    ),
+    ("unknown_literal_kind", b"1", &[record(LITERAL, 9, 0, 0, 1)]),
+    (
+        "integer_not_decimal",
+        b"1x",
+        &[record(LITERAL, LIT_INTEGER, 0, 0, 2)],
+    ),
+    (
+        "integer_above_u128",
+        b"340282366920938463463374607431768211456",
+        &[record(LITERAL, LIT_INTEGER, 0, 0, 39)],
+    ),
+    (
+        "usize_above_usize_max",
+        b"18446744073709551616",
+        &[record(LITERAL, LIT_INTEGER_USIZE, 0, 0, 20)],
+    ),
+    (
+        "source_literal_of_two_tokens",
+        b"1 2",
+        &[record(LITERAL, LIT_SOURCE, 0, 0, 3)],
+    ),
+    (
+        "source_text_unbalanced",
+        b"(a",
+        &[record(SOURCE, 0, 0, 0, 2)],
+    ),
+];
+
+/// What `vt_expansion::owner` points at.
+struct Owner {
+    records: Vec<Record>,
+    text: Vec<u8>,
+}
+
+/// The stand-in for the core's entry: the records of the case named `name`.
+///
+/// # Safety
+/// As the core's: `name` holds `name_len` bytes and `out` is writable.
+#[unsafe(no_mangle)]
+unsafe extern "C" fn vt_expand(
+    name: *const u8,
+    name_len: usize,
+    _records: *const Record,
+    _record_count: usize,
+    _text: *const u8,
+    _text_len: usize,
+    out: *mut Expansion,
+) {
+    // SAFETY: the bridge passes its `&str` name as pointer and length.
+    let name = unsafe { std::slice::from_raw_parts(name, name_len) };
+    let (_, text, records) = CASES
+        .iter()
+        .find(|(case, _, _)| case.as_bytes() == name)
+        .expect("a case of CASES");
+    let owner = Box::new(Owner {
+        records: records.to_vec(),
+        text: text.to_vec(),
+    });
+    let expansion = Expansion {
+        status: 0,
+        records: owner.records.as_ptr(),
+        record_count: owner.records.len(),
+        text: owner.text.as_ptr(),
+        text_len: owner.text.len(),
+        owner: Box::into_raw(owner).cast(),
+    };
+    // SAFETY: the bridge hands a valid place for the expansion.
+    unsafe { out.write(expansion) };
+}
+
+/// # Safety
+/// `expansion` was filled by `vt_expand` and is freed once.
+#[unsafe(no_mangle)]
+unsafe extern "C" fn vt_expansion_free(expansion: *mut Expansion) {
+    // SAFETY: the owner was made by `Box::into_raw` in `vt_expand`.
+    unsafe { drop(Box::from_raw((*expansion).owner.cast::<Owner>())) };
+}
+
+/// `malformed!(case tokens...)`: the bridge on `tokens...` with the records
+/// of `case`.
+#[proc_macro]
+pub fn malformed(input: TokenStream) -> TokenStream {
+    let mut trees = input.into_iter();
+    let Some(TokenTree::Ident(case)) = trees.next() else {
+        panic!("malformed! takes a case name first");
+    };
+    bridge::expand(&case.to_string(), trees.collect())
+}
