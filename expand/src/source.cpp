@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include "support/lexer.h"
 #include "tokens/errors.h"
 
 namespace vantrelo::expand {
@@ -37,6 +38,36 @@ void flatten_copy(std::vector<Piece>& out, const Handed& input,
   const TokenIndex end = buffer.next_tree(tree);
   for (TokenIndex i = tree; i < end; ++i) {
     Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None, input.offset(i)};
+    switch (piece.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        piece.text = std::string(buffer.text(i));
+        break;
+      case TokenKind::Punct:
+        piece.punct = buffer.punct(i);
+        piece.joint = buffer.joint(i);
+        break;
+      case TokenKind::GroupOpen:
+      case TokenKind::GroupClose:
+        piece.delimiter = buffer.delimiter(i);
+        break;
+    }
+    out.push_back(std::move(piece));
+  }
+}
+
+// A run of template text the core hands over as source: lexed as the
+// compiler lexes it, every token at the call site.
+void flatten_source(std::vector<Piece>& out, tokens::TextView text,
+                    std::uint32_t call_site) {
+  const auto lexed = tokens::lex(text, tokens::Spacing::Compiler);
+  if (!lexed.ok()) {
+    // The core writes only text that lexes; the fuzz checks hold it to that.
+    return;
+  }
+  const TokenBuffer buffer = lexed.value().buffer();
+  for (TokenIndex i = 0; i < buffer.size(); ++i) {
+    Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None, call_site};
     switch (piece.kind) {
       case TokenKind::Ident:
       case TokenKind::Literal:
@@ -97,6 +128,9 @@ std::vector<Piece> flatten(tokens::View<vt_record> output,
         break;
       case VT_OUT_COPY:
         flatten_copy(out, input, r.value);
+        continue;
+      case VT_OUT_SOURCE:
+        flatten_source(out, text, call_site);
         continue;
     }
     out.push_back(std::move(piece));
