@@ -124,6 +124,7 @@ step_one-unit() {
   local one_unit=target/one-unit
   rm -rf "$one_unit" && mkdir -p "$one_unit"
   ln -s "$PWD/$crate/src" "$one_unit/src"
+  ln -s "$PWD/$crate/build_script" "$one_unit/build_script"
   sed -e 's/#\[cfg(unix)\]/#[cfg(any())]/; s/#\[cfg(not(unix))\]/#[cfg(all())]/; s/cfg!(unix)/false/' \
     "$crate/build.rs" >"$one_unit/build.rs"
   cat >"$one_unit/Cargo.toml" <<'TOML'

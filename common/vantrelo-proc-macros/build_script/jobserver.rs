@@ -1,0 +1,224 @@
+//! Runs the compiles within the jobs cargo gave: the build script holds one
+//! job itself, and takes one more from cargo's jobserver for each compile it
+//! runs beside the first, handing each on to the next compile or giving it
+//! back as soon as a compile ends. Without a usable jobserver the compiles
+//! run one after another.
+
+use std::env;
+
+use crate::find;
+use std::fs::{self, File, OpenOptions};
+use std::io::{self, Read, Write};
+use std::mem::ManuallyDrop;
+use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
+use std::process::{Child, Command, ExitStatus};
+use std::thread;
+use std::time::Duration;
+
+/// `O_NONBLOCK` of the host, where it is known.
+const O_NONBLOCK: Option<i32> = if cfg!(any(target_os = "linux", target_os = "android")) {
+    if cfg!(any(target_arch = "mips", target_arch = "mips64")) {
+        Some(0x80)
+    } else if cfg!(any(target_arch = "sparc", target_arch = "sparc64")) {
+        Some(0x4000)
+    } else if cfg!(any(
+        target_arch = "x86",
+        target_arch = "x86_64",
+        target_arch = "arm",
+        target_arch = "aarch64",
+        target_arch = "riscv32",
+        target_arch = "riscv64",
+        target_arch = "powerpc",
+        target_arch = "powerpc64",
+        target_arch = "s390x",
+        target_arch = "loongarch64"
+    )) {
+        Some(0o4000)
+    } else {
+        None
+    }
+} else if cfg!(any(
+    target_os = "macos",
+    target_os = "ios",
+    target_os = "freebsd",
+    target_os = "openbsd",
+    target_os = "netbsd",
+    target_os = "dragonfly"
+)) {
+    Some(0x4)
+} else {
+    None
+};
+
+/// How often the script looks for an ended compile or a free token while
+/// more than one thing can happen.
+const POLL: Duration = Duration::from_millis(5);
+
+/// Cargo's jobserver: a pipe (or a named fifo) holding one byte per free
+/// job; a job is taken by reading a byte and given back by writing it. The
+/// script reads through a file description of its own, without blocking,
+/// so that it never waits on the pipe while a compile that ends could hand
+/// its job on.
+struct Jobserver {
+    read: File,
+    write: File,
+}
+
+impl Jobserver {
+    /// The jobserver named in `CARGO_MAKEFLAGS`: `--jobserver-auth=fifo:PATH`,
+    /// or inherited descriptors `R,W`, opened again through `/proc` (Linux
+    /// only: elsewhere `/dev/fd` shares the description, whose blocking mode
+    /// is cargo's).
+    ///
+    /// Only a pipe or a fifo is a jobserver: descriptors that are not open,
+    /// or that name any other file (a make that closed its jobserver and
+    /// opened something else under the numbers), are left alone, neither
+    /// read nor written.
+    fn from_env() -> Option<Jobserver> {
+        let flags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
+        // The last word that names it counts (cargo writes two spellings).
+        let mut value = "";
+        let mut rest = flags.as_str();
+        while let Some(at) = find(rest.as_bytes(), b"--jobserver-") {
+            rest = &rest[at + 12..];
+            let end = find(rest.as_bytes(), b" ").unwrap_or(rest.len());
+            let word = &rest[..end];
+            if let Some(auth) = word.strip_prefix("auth=").or(word.strip_prefix("fds=")) {
+                value = auth;
+            }
+        }
+        let comma = find(value.as_bytes(), b",").unwrap_or(0);
+        let (read, write) = if let Some(path) = value.strip_prefix("fifo:") {
+            (path.to_string(), path.to_string())
+        } else if comma > 0 && cfg!(any(target_os = "linux", target_os = "android")) {
+            let (read, write) = (&value[..comma], &value[comma + 1..]);
+            for byte in value.bytes() {
+                if !byte.is_ascii_digit() && byte != b',' {
+                    return None;
+                }
+            }
+            (
+                format!("/proc/self/fd/{read}"),
+                format!("/proc/self/fd/{write}"),
+            )
+        } else {
+            return None;
+        };
+        let nonblocking = O_NONBLOCK?;
+        if !is_fifo(&read) || !is_fifo(&write) {
+            return None;
+        }
+        let read = OpenOptions::new()
+            .read(true)
+            .custom_flags(nonblocking)
+            .open(read.as_str());
+        let write = OpenOptions::new().write(true).open(write.as_str());
+        match (read, write) {
+            (Ok(read), Ok(write)) => Some(Jobserver { read, write }),
+            _ => None,
+        }
+    }
+}
+
+/// Whether `path` is a pipe or a fifo. For `/proc/self/fd/N` the kernel
+/// answers for the open file behind descriptor N, as `fstat` on it does.
+fn is_fifo(path: &str) -> bool {
+    match fs::metadata(path) {
+        Ok(metadata) => metadata.file_type().is_fifo(),
+        Err(_) => false,
+    }
+}
+
+/// A command's state, and in the end its outcome.
+pub enum Slot {
+    Waiting(ManuallyDrop<Command>),
+    /// On the script's own job (`None`) or on a token from cargo.
+    Running(Child, Option<u8>),
+    Ended(ExitStatus),
+    /// It did not start (or could not be waited for).
+    Failed(io::Error),
+}
+
+/// Runs every command and returns each one's outcome, in order; `Waiting`
+/// for a command not started because an earlier one failed. Every token
+/// taken is given back before it returns.
+pub fn run_all(commands: Vec<ManuallyDrop<Command>>) -> Vec<Slot> {
+    let jobserver = Jobserver::from_env();
+    let mut slots = Vec::new();
+    for command in commands {
+        slots.push(Slot::Waiting(command));
+    }
+    // The script's own job runs the first command; a command that ends
+    // hands its job to the next, and a job nobody takes is given back.
+    let mut job = Some(None);
+    loop {
+        let mut next = None;
+        let mut running = 0;
+        let mut stopped = false;
+        for i in (0..slots.len()).rev() {
+            match slots[i] {
+                Slot::Waiting(_) => next = Some(i),
+                Slot::Running(..) => running += 1,
+                Slot::Ended(status) => stopped |= !status.success(),
+                Slot::Failed(_) => stopped = true,
+            }
+        }
+        if stopped {
+            next = None;
+        }
+        if let (Some(i), Some(token)) = (next, job) {
+            job = None;
+            let Slot::Waiting(command) = &mut slots[i] else {
+                continue;
+            };
+            slots[i] = match command.spawn() {
+                Ok(child) => Slot::Running(child, token),
+                Err(e) => {
+                    job = Some(token);
+                    Slot::Failed(e)
+                }
+            };
+            continue;
+        }
+        if let (Some(Some(byte)), Some(jobserver)) = (job.take(), &jobserver) {
+            let _ = (&jobserver.write).write(&[byte]);
+        }
+        if running == 0 {
+            return slots;
+        }
+        if next.is_some() {
+            if let Some(jobserver) = &jobserver {
+                let mut byte = [0];
+                if let Ok(1) = (&jobserver.read).read(&mut byte) {
+                    job = Some(Some(byte[0]));
+                    continue;
+                }
+            }
+        }
+        // Nothing else can happen until a compile ends: wait for it, or
+        // when more can (another compile ends, a token comes), look again
+        // in a moment.
+        let poll = running > 1 || (next.is_some() && jobserver.is_some());
+        for i in 0..slots.len() {
+            let Slot::Running(child, token) = &mut slots[i] else {
+                continue;
+            };
+            let token = *token;
+            let status = if poll {
+                child.try_wait()
+            } else {
+                child.wait().map(Some)
+            };
+            slots[i] = match status {
+                Ok(None) => continue,
+                Ok(Some(status)) => Slot::Ended(status),
+                Err(e) => Slot::Failed(e),
+            };
+            job = Some(token);
+            break;
+        }
+        if job.is_none() {
+            thread::sleep(POLL);
+        }
+    }
+}
