@@ -101,25 +101,30 @@ fn read(path: &str, must: bool) -> Vec<u8> {
     }
 }
 
-/// A command that runs `words` (the program and its first arguments), and
-/// is never dropped: the script ends soon after, and the code that drops a
+/// A command that runs `program` with `args` first, and is never dropped: the script ends soon after, and the code that drops a
 /// `Command` (its map of environment changes) would be a large part of
 /// what compiling this script costs.
 #[cfg(unix)]
-fn command(words: &[String]) -> std::mem::ManuallyDrop<std::process::Command> {
-    let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(words[0].as_str()));
-    for i in 1..words.len() {
-        command.arg(words[i].as_str());
+fn command(program: &str, args: &[String]) -> std::mem::ManuallyDrop<std::process::Command> {
+    let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
+    for arg in args {
+        command.arg(arg.as_str());
     }
     command
 }
 
-/// Where `needle` first occurs in `haystack`.
+/// Whether `needle` occurs in `haystack` at `at`.
 #[cfg(unix)]
-fn find(haystack: &[u8], needle: &[u8]) -> Option<usize> {
-    let mut at = 0;
+fn occurs_at(haystack: &[u8], needle: &[u8], at: usize) -> bool {
+    at + needle.len() <= haystack.len() && &haystack[at..at + needle.len()] == needle
+}
+
+/// Where `needle` first occurs in `haystack` from `from` on.
+#[cfg(unix)]
+fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
+    let mut at = from;
     while at + needle.len() <= haystack.len() {
-        if haystack[at..].starts_with(needle) {
+        if occurs_at(haystack, needle, at) {
             return Some(at);
         }
         at += 1;
@@ -133,14 +138,15 @@ fn find(haystack: &[u8], needle: &[u8]) -> Option<usize> {
 #[cfg(unix)]
 fn compile(units: &[String], src: &str, out_dir: &str) {
     use std::io::Write;
+    use std::mem::ManuallyDrop;
     use std::process::Stdio;
 
     let tools = toolchain::Toolchain::from_env();
     let include = link_sources(src, out_dir);
     let opt_level = format!("-O{CORE_OPT_LEVEL}");
-    let mut commands = Vec::new();
+    let mut slots = Vec::new();
     for unit in units {
-        let mut command = command(&tools.compiler);
+        let mut command = command(&tools.compiler[0], &tools.compiler[1..]);
         // No -g: nobody steps through a proc macro's C++ from a user's
         // build, and debug info costs a tenth of the compile time.
         let ours = [
@@ -167,26 +173,25 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         // failed unit's errors then come whole, never interleaved, and a
         // full pipe never stops a compiler that nobody reads.
         let log = format!("{out_dir}/{unit}.log");
-        let Ok(log) = std::fs::File::create(log.as_str()) else {
-            fail!("cannot write {log}");
+        command.current_dir(out_dir).stdin(Stdio::null());
+        let log = match std::fs::File::create(log.as_str()) {
+            Ok(file) => ManuallyDrop::new(file),
+            Err(e) => fail!("cannot write {log}: {e}"),
         };
-        let Ok(log_too) = log.try_clone() else {
-            fail!("cannot write {out_dir}/{unit}.log");
-        };
-        command
-            .current_dir(out_dir)
-            .stdin(Stdio::null())
-            .stdout(log)
-            .stderr(log_too);
-        commands.push(command);
+        command.stdout(match log.try_clone() {
+            Ok(file) => file,
+            Err(e) => fail!("cannot write {out_dir}/{unit}.log: {e}"),
+        });
+        command.stderr(ManuallyDrop::into_inner(log));
+        slots.push(jobserver::Slot::Waiting(command));
     }
 
-    let outcomes = jobserver::run_all(commands);
+    jobserver::run_all(&mut slots);
     let (compiler, source) = (&tools.compiler[0], &tools.compiler_source);
     let mut errors = String::new();
     for i in 0..units.len() {
         let unit = &units[i];
-        match &outcomes[i] {
+        match &slots[i] {
             jobserver::Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
                 let log = read(&format!("{out_dir}/{unit}.log"), false);
@@ -215,7 +220,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
 
     let library = format!("{out_dir}/libvantrelo_core.a");
     let _ = std::fs::remove_file(library.as_str());
-    let mut command = command(&tools.archiver);
+    let mut command = command(&tools.archiver[0], &tools.archiver[1..]);
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
     // understand it; other archivers get the plain modifiers, and Apple's
     // the variable that asks for the same.
@@ -257,7 +262,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
 /// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
 #[cfg(unix)]
 fn object_of(unit: &str) -> String {
-    format!("{}.o", &unit[..unit.len() - ".cpp".len()])
+    format!("{}.o", &unit[0..unit.len() - ".cpp".len()])
 }
 
 /// The sources as the compiler sees them: `src`, a link in `OUT_DIR` to the

@@ -66,8 +66,7 @@ fn object_defines(object: &[u8], name: &[u8]) -> Entry {
     }
     // The fields of the header, a section header and a symbol, at their
     // offsets in the 32-bit and the 64-bit layout.
-    let wide = object[4] == 2;
-    let big = object[5] == 2;
+    let (wide, big) = (object[4] == 2, object[5] == 2);
     let (word, at) = if wide {
         (8, [0x28, 0x3a, 0x3c, 0x18, 0x20, 0x28, 0x38, 6])
     } else {
@@ -76,40 +75,32 @@ fn object_defines(object: &[u8], name: &[u8]) -> Entry {
     let table = number(object, at[0], word, big);
     let header_size = number(object, at[1], 2, big);
     let count = number(object, at[2], 2, big);
-    let Some(headers) = object.get(table..table + count * header_size) else {
-        return Entry::Unknown;
-    };
-    if header_size == 0 {
+    if header_size == 0 || table + count * header_size > object.len() {
         return Entry::Unknown;
     }
-    for header in headers.chunks(header_size) {
+    for i in 0..count {
         // SHT_SYMTAB: its symbols, and the string table it links to.
-        if number(header, 4, 4, big) != 2 {
+        let header = table + i * header_size;
+        if number(object, header + 4, 4, big) != 2 {
             continue;
         }
-        let symbols = number(header, at[3], word, big);
-        let symbols_end = symbols + number(header, at[4], word, big);
-        let symbol_size = number(header, at[6], word, big);
-        let link = number(header, at[5], 4, big);
-        if link >= count {
+        let symbols = number(object, header + at[3], word, big);
+        let symbols_size = number(object, header + at[4], word, big);
+        let symbol_size = number(object, header + at[6], word, big);
+        let link = number(object, header + at[5], 4, big);
+        if link >= count || symbol_size == 0 || symbols + symbols_size > object.len() {
             return Entry::Unknown;
         }
-        let strings = number(headers, link * header_size + at[3], word, big);
-        let (Some(symbols), Some(strings)) =
-            (object.get(symbols..symbols_end), object.get(strings..))
-        else {
-            return Entry::Unknown;
-        };
-        if symbol_size == 0 {
-            return Entry::Unknown;
-        }
-        for symbol in symbols.chunks(symbol_size) {
-            // Not SHN_UNDEF, and the name.
-            if number(symbol, at[7], 2, big) == 0 {
+        let strings = number(object, table + link * header_size + at[3], word, big);
+        for j in 0..symbols_size / symbol_size {
+            // Defined (not SHN_UNDEF), and the name.
+            let symbol = symbols + j * symbol_size;
+            if number(object, symbol + at[7], 2, big) == 0 {
                 continue;
             }
-            let text = strings.get(number(symbol, 0, 4, big)..).unwrap_or_default();
-            if text.starts_with(name) && text.get(name.len()) == Some(&0) {
+            let text = strings + number(object, symbol, 4, big);
+            let end = text + name.len();
+            if crate::occurs_at(object, name, text) && end < object.len() && object[end] == 0 {
                 return Entry::Defined;
             }
         }
@@ -118,8 +109,8 @@ fn object_defines(object: &[u8], name: &[u8]) -> Entry {
 }
 
 /// The unsigned number of `size` bytes at `at`, or 0 where the bytes end
-/// before it. Numbers past what an object can address stay below
-/// `usize::MAX / 4`, so that sums and small products of them never wrap.
+/// before it. Numbers stay below `usize::MAX / 16`, so that the sums and
+/// small products of them above never wrap.
 fn number(bytes: &[u8], at: usize, size: usize, big_endian: bool) -> usize {
     let mut value = 0;
     if at < bytes.len() && size <= bytes.len() - at {
@@ -132,7 +123,10 @@ fn number(bytes: &[u8], at: usize, size: usize, big_endian: bool) -> usize {
             value = value << 8 | usize::from(byte);
         }
     }
-    value.min(usize::MAX >> 4)
+    if value > usize::MAX >> 4 {
+        return usize::MAX >> 4;
+    }
+    value
 }
 
 /// A decimal number padded with spaces, as `ar` headers write them; 0 for

@@ -6,7 +6,7 @@
 
 use std::env;
 
-use crate::find;
+use crate::{find, occurs_at};
 use std::fs::{self, File, OpenOptions};
 use std::io::{self, Read, Write};
 use std::mem::ManuallyDrop;
@@ -58,10 +58,11 @@ const POLL: Duration = Duration::from_millis(5);
 /// job; a job is taken by reading a byte and given back by writing it. The
 /// script reads through a file description of its own, without blocking,
 /// so that it never waits on the pipe while a compile that ends could hand
-/// its job on.
+/// its job on. Like the commands and children, never dropped (see
+/// `crate::command`).
 struct Jobserver {
-    read: File,
-    write: File,
+    read: ManuallyDrop<File>,
+    write: ManuallyDrop<File>,
 }
 
 impl Jobserver {
@@ -76,31 +77,39 @@ impl Jobserver {
     /// read nor written.
     fn from_env() -> Option<Jobserver> {
         let flags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
-        // The last word that names it counts (cargo writes two spellings).
-        let mut value = "";
-        let mut rest = flags.as_str();
-        while let Some(at) = find(rest.as_bytes(), b"--jobserver-") {
-            rest = &rest[at + 12..];
-            let end = find(rest.as_bytes(), b" ").unwrap_or(rest.len());
-            let word = &rest[..end];
-            if let Some(auth) = word.strip_prefix("auth=").or(word.strip_prefix("fds=")) {
-                value = auth;
-            }
+        let bytes = flags.as_bytes();
+        // The value of the last word that names it (cargo writes two
+        // spellings), from `start` to `end`.
+        let (mut start, mut end) = (0, 0);
+        let mut at = 0;
+        while let Some(found) = find(bytes, b"--jobserver-", at) {
+            at = found + 12;
+            let name = if occurs_at(bytes, b"auth=", at) {
+                5
+            } else if occurs_at(bytes, b"fds=", at) {
+                4
+            } else {
+                continue;
+            };
+            start = at + name;
+            end = find(bytes, b" ", start).unwrap_or(bytes.len());
         }
-        let comma = find(value.as_bytes(), b",").unwrap_or(0);
-        let (read, write) = if let Some(path) = value.strip_prefix("fifo:") {
+        let (read, write) = if occurs_at(bytes, b"fifo:", start) {
+            let path = &flags[start + 5..end];
             (path.to_string(), path.to_string())
-        } else if comma > 0 && cfg!(any(target_os = "linux", target_os = "android")) {
-            let (read, write) = (&value[..comma], &value[comma + 1..]);
-            for byte in value.bytes() {
-                if !byte.is_ascii_digit() && byte != b',' {
+        } else if cfg!(any(target_os = "linux", target_os = "android")) {
+            // Two descriptors: digits, a comma, digits.
+            let comma = find(bytes, b",", start).unwrap_or(end);
+            if comma >= end || comma == start || comma + 1 == end {
+                return None;
+            }
+            for i in start..end {
+                if i != comma && !bytes[i].is_ascii_digit() {
                     return None;
                 }
             }
-            (
-                format!("/proc/self/fd/{read}"),
-                format!("/proc/self/fd/{write}"),
-            )
+            let read = format!("/proc/self/fd/{}", &flags[start..comma]);
+            (read, format!("/proc/self/fd/{}", &flags[comma + 1..end]))
         } else {
             return None;
         };
@@ -108,15 +117,22 @@ impl Jobserver {
         if !is_fifo(&read) || !is_fifo(&write) {
             return None;
         }
-        let read = OpenOptions::new()
+        // `Err(_e)`, not `Err(_)`: the error is moved out, so that no
+        // `File` is ever dropped here either.
+        let mut options = OpenOptions::new();
+        let read = match options
             .read(true)
             .custom_flags(nonblocking)
-            .open(read.as_str());
-        let write = OpenOptions::new().write(true).open(write.as_str());
-        match (read, write) {
-            (Ok(read), Ok(write)) => Some(Jobserver { read, write }),
-            _ => None,
-        }
+            .open(read.as_str())
+        {
+            Ok(file) => ManuallyDrop::new(file),
+            Err(_e) => return None,
+        };
+        let write = match OpenOptions::new().write(true).open(write.as_str()) {
+            Ok(file) => ManuallyDrop::new(file),
+            Err(_e) => return None,
+        };
+        Some(Jobserver { read, write })
     }
 }
 
@@ -133,21 +149,17 @@ fn is_fifo(path: &str) -> bool {
 pub enum Slot {
     Waiting(ManuallyDrop<Command>),
     /// On the script's own job (`None`) or on a token from cargo.
-    Running(Child, Option<u8>),
+    Running(ManuallyDrop<Child>, Option<u8>),
     Ended(ExitStatus),
     /// It did not start (or could not be waited for).
     Failed(io::Error),
 }
 
-/// Runs every command and returns each one's outcome, in order; `Waiting`
-/// for a command not started because an earlier one failed. Every token
-/// taken is given back before it returns.
-pub fn run_all(commands: Vec<ManuallyDrop<Command>>) -> Vec<Slot> {
+/// Runs every waiting command, leaving each one's outcome in its slot;
+/// a command not started because an earlier one failed stays waiting.
+/// Every token taken is given back before it returns.
+pub fn run_all(slots: &mut [Slot]) {
     let jobserver = Jobserver::from_env();
-    let mut slots = Vec::new();
-    for command in commands {
-        slots.push(Slot::Waiting(command));
-    }
     // The script's own job runs the first command; a command that ends
     // hands its job to the next, and a job nobody takes is given back.
     let mut job = Some(None);
@@ -155,7 +167,8 @@ pub fn run_all(commands: Vec<ManuallyDrop<Command>>) -> Vec<Slot> {
         let mut next = None;
         let mut running = 0;
         let mut stopped = false;
-        for i in (0..slots.len()).rev() {
+        for j in 0..slots.len() {
+            let i = slots.len() - 1 - j;
             match slots[i] {
                 Slot::Waiting(_) => next = Some(i),
                 Slot::Running(..) => running += 1,
@@ -172,7 +185,7 @@ pub fn run_all(commands: Vec<ManuallyDrop<Command>>) -> Vec<Slot> {
                 continue;
             };
             slots[i] = match command.spawn() {
-                Ok(child) => Slot::Running(child, token),
+                Ok(child) => Slot::Running(ManuallyDrop::new(child), token),
                 Err(e) => {
                     job = Some(token);
                     Slot::Failed(e)
@@ -181,15 +194,15 @@ pub fn run_all(commands: Vec<ManuallyDrop<Command>>) -> Vec<Slot> {
             continue;
         }
         if let (Some(Some(byte)), Some(jobserver)) = (job.take(), &jobserver) {
-            let _ = (&jobserver.write).write(&[byte]);
+            let _ = (&*jobserver.write).write(&[byte]);
         }
         if running == 0 {
-            return slots;
+            return;
         }
         if next.is_some() {
             if let Some(jobserver) = &jobserver {
                 let mut byte = [0];
-                if let Ok(1) = (&jobserver.read).read(&mut byte) {
+                if let Ok(1) = (&*jobserver.read).read(&mut byte) {
                     job = Some(Some(byte[0]));
                     continue;
                 }
@@ -207,7 +220,10 @@ pub fn run_all(commands: Vec<ManuallyDrop<Command>>) -> Vec<Slot> {
             let status = if poll {
                 child.try_wait()
             } else {
-                child.wait().map(Some)
+                match child.wait() {
+                    Ok(status) => Ok(Some(status)),
+                    Err(e) => Err(e),
+                }
             };
             slots[i] = match status {
                 Ok(None) => continue,
