@@ -60,7 +60,7 @@ const CORE_UNITS: usize = 2;
 /// The core's optimisation, whatever the cargo profile: the macros run in
 /// every build of every user, who cannot set a dependency's opt-level. User
 /// flags come after it and can override it.
-const CORE_OPT_LEVEL: u32 = 1;
+const CORE_OPT_LEVEL: &str = "1";
 
 /// The function the bridge calls: a library without it links, as a shared
 /// object with an undefined symbol, and then fails to load.
@@ -69,7 +69,7 @@ const ENTRY: &str = "vt_expand";
 
 fn main() {
     let manifest_dir = cargo_path("CARGO_MANIFEST_DIR");
-    let src = format!("{manifest_dir}/src");
+    let src = concat(&[&manifest_dir, "/src"]);
     let out_dir = cargo_path("OUT_DIR");
     let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
     let units = units::write_units(&src, parts, &out_dir);
@@ -91,14 +91,28 @@ fn fail(message: fmt::Arguments) -> ! {
     std::process::exit(1);
 }
 
+/// Ends the build script for a file it could not `read` or `write`.
+fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
+    fail!("cannot {doing} {path}: {e}")
+}
+
 /// A file's bytes; when it cannot be read, the end of the build if it
 /// `must` be read, and nothing otherwise.
 fn read(path: &str, must: bool) -> Vec<u8> {
     match std::fs::read(path) {
         Ok(bytes) => bytes,
-        Err(e) if must => fail!("cannot read {path}: {e}"),
+        Err(e) if must => failed("read", path, e),
         Err(_) => Vec::new(),
     }
+}
+
+/// The parts, one after another (paths, mostly).
+fn concat(parts: &[&str]) -> String {
+    let mut text = String::new();
+    for part in parts {
+        text.push_str(part);
+    }
+    text
 }
 
 /// A command that runs `program` with `args` first, and is never dropped: the script ends soon after, and the code that drops a
@@ -143,7 +157,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
 
     let tools = toolchain::Toolchain::from_env();
     let include = link_sources(src, out_dir);
-    let opt_level = format!("-O{CORE_OPT_LEVEL}");
+    let opt_level = concat(&["-O", CORE_OPT_LEVEL]);
     let mut slots = Vec::new();
     for unit in units {
         let mut command = command(&tools.compiler[0], &tools.compiler[1..]);
@@ -172,15 +186,15 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         // The compiler's output goes to a file, read once it has ended: a
         // failed unit's errors then come whole, never interleaved, and a
         // full pipe never stops a compiler that nobody reads.
-        let log = format!("{out_dir}/{unit}.log");
+        let log_path = concat(&[out_dir, "/", unit, ".log"]);
         command.current_dir(out_dir).stdin(Stdio::null());
-        let log = match std::fs::File::create(log.as_str()) {
+        let log = match std::fs::File::create(log_path.as_str()) {
             Ok(file) => ManuallyDrop::new(file),
-            Err(e) => fail!("cannot write {log}: {e}"),
+            Err(e) => failed("write", &log_path, e),
         };
         command.stdout(match log.try_clone() {
             Ok(file) => file,
-            Err(e) => fail!("cannot write {out_dir}/{unit}.log: {e}"),
+            Err(e) => failed("write", &log_path, e),
         });
         command.stderr(ManuallyDrop::into_inner(log));
         slots.push(jobserver::Slot::Waiting(command));
@@ -194,7 +208,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         match &slots[i] {
             jobserver::Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
-                let log = read(&format!("{out_dir}/{unit}.log"), false);
+                let log = read(&concat(&[out_dir, "/", unit, ".log"]), false);
                 let _ = std::io::stderr().write_all(&log);
                 if !status.success() {
                     let failed =
@@ -218,7 +232,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         );
     }
 
-    let library = format!("{out_dir}/libvantrelo_core.a");
+    let library = concat(&[out_dir, "/libvantrelo_core.a"]);
     let _ = std::fs::remove_file(library.as_str());
     let mut command = command(&tools.archiver[0], &tools.archiver[1..]);
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
@@ -252,8 +266,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         );
     }
 
-    println!("cargo:rustc-link-search=native={out_dir}");
-    println!("cargo:rustc-link-lib=static=vantrelo_core");
+    println!("cargo:rustc-link-search=native={out_dir}\ncargo:rustc-link-lib=static=vantrelo_core");
     if !tools.stdlib.is_empty() {
         println!("cargo:rustc-link-lib={}", tools.stdlib);
     }
@@ -262,7 +275,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
 /// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
 #[cfg(unix)]
 fn object_of(unit: &str) -> String {
-    format!("{}.o", &unit[0..unit.len() - ".cpp".len()])
+    concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
 }
 
 /// The sources as the compiler sees them: `src`, a link in `OUT_DIR` to the
@@ -275,7 +288,7 @@ fn object_of(unit: &str) -> String {
 fn link_sources(src: &str, out_dir: &str) -> String {
     use std::os::unix::ffi::OsStrExt;
 
-    let link = format!("{out_dir}/src");
+    let link = concat(&[out_dir, "/src"]);
     let current = match std::fs::read_link(link.as_str()) {
         Ok(target) => target.as_os_str().as_bytes() == src.as_bytes(),
         Err(_) => false,
@@ -296,7 +309,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         .cpp(true)
         .std("c++20")
         .debug(false)
-        .opt_level(CORE_OPT_LEVEL)
+        .opt_level_str(CORE_OPT_LEVEL)
         .include(src)
         .warnings(true);
     for unit in units {

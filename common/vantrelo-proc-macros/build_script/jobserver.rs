@@ -108,8 +108,11 @@ impl Jobserver {
                     return None;
                 }
             }
-            let read = format!("/proc/self/fd/{}", &flags[start..comma]);
-            (read, format!("/proc/self/fd/{}", &flags[comma + 1..end]))
+            let read = crate::concat(&["/proc/self/fd/", &flags[start..comma]]);
+            (
+                read,
+                crate::concat(&["/proc/self/fd/", &flags[comma + 1..end]]),
+            )
         } else {
             return None;
         };

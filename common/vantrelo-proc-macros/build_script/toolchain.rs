@@ -206,9 +206,9 @@ impl HostVars {
     /// The variable's name of rank `rank`, the most specific first.
     fn name(&self, var: &str, rank: usize) -> String {
         match rank {
-            0 => format!("{var}_{}", self.triple),
-            1 => format!("{var}_{}", self.underscored),
-            2 => format!("{}_{var}", self.kind),
+            0 => crate::concat(&[var, "_", &self.triple]),
+            1 => crate::concat(&[var, "_", &self.underscored]),
+            2 => crate::concat(&[self.kind, "_", var]),
             _ => var.into(),
         }
     }
@@ -265,6 +265,6 @@ impl HostVars {
                 words[0] = format!("{}/{}", dir.display(), words[0]);
             }
         }
-        *source = format!(" (from {name})");
+        *source = crate::concat(&[" (from ", &name, ")"]);
     }
 }
