@@ -232,6 +232,19 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         );
     }
 
+    archive(&tools, units, out_dir);
+    println!("cargo:rustc-link-search=native={out_dir}\ncargo:rustc-link-lib=static=vantrelo_core");
+    if !tools.stdlib.is_empty() {
+        println!("cargo:rustc-link-lib={}", tools.stdlib);
+    }
+}
+
+/// Archives the units' objects into the library, and checks that it
+/// defines the entry.
+#[cfg(unix)]
+fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
+    use std::io::Write;
+
     let library = concat(&[out_dir, "/libvantrelo_core.a"]);
     let _ = std::fs::remove_file(library.as_str());
     let mut command = command(&tools.archiver[0], &tools.archiver[1..]);
@@ -264,11 +277,6 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
              is compiled with -fno-lto when the flags ask for -flto; if link-time optimisation \
              comes from elsewhere (the compiler's defaults, a wrapper), add -fno-lto to CXXFLAGS"
         );
-    }
-
-    println!("cargo:rustc-link-search=native={out_dir}\ncargo:rustc-link-lib=static=vantrelo_core");
-    if !tools.stdlib.is_empty() {
-        println!("cargo:rustc-link-lib={}", tools.stdlib);
     }
 }
 

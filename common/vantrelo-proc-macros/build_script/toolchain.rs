@@ -31,61 +31,49 @@ pub struct Toolchain {
 impl Toolchain {
     pub fn from_env() -> Toolchain {
         let vars = HostVars::from_env();
-        let mut tools = Toolchain {
-            compiler: Vec::new(),
-            compiler_source: String::new(),
-            archiver: Vec::new(),
-            archiver_source: String::new(),
-            flags: Vec::new(),
-            stdlib: String::new(),
-            libcxx_hint: "",
-            triple: String::new(),
-            target_os: env::var("CARGO_CFG_TARGET_OS").unwrap_or_default(),
-        };
-        vars.tool("CXX", &mut tools.compiler, &mut tools.compiler_source);
-        if tools.compiler.is_empty() {
-            tools.compiler.push(default_compiler().into());
+        let (mut compiler, compiler_source) = vars.tool("CXX");
+        if compiler.is_empty() {
+            compiler.push(default_compiler().into());
         }
-        vars.tool("AR", &mut tools.archiver, &mut tools.archiver_source);
-        if tools.archiver.is_empty() {
-            tools.archiver.push("ar".into());
+        let (mut archiver, archiver_source) = vars.tool("AR");
+        if archiver.is_empty() {
+            archiver.push("ar".into());
         }
-        vars.flags("CPPFLAGS", &mut tools.flags);
-        vars.flags("CXXFLAGS", &mut tools.flags);
+        let mut flags = Vec::new();
+        vars.flags("CPPFLAGS", &mut flags);
+        vars.flags("CXXFLAGS", &mut flags);
 
-        let os = tools.target_os.as_str();
+        let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+        let os = target_os.as_str();
         if os == "macos" {
             // The architecture rustc links for, whatever the compiler
             // defaults to (a universal toolchain, a shell under Rosetta),
             // and the same deployment target as the Rust code.
             println!("cargo:rerun-if-env-changed=MACOSX_DEPLOYMENT_TARGET");
-            let mut arch = env::var("CARGO_CFG_TARGET_ARCH").unwrap_or_default();
+            let arch = env::var("CARGO_CFG_TARGET_ARCH").unwrap_or_default();
+            let arm = arch == "aarch64";
             let mut min = env::var("MACOSX_DEPLOYMENT_TARGET").unwrap_or_default();
             if min.is_empty() {
-                min = if arch == "aarch64" { "11.0" } else { "10.12" }.into();
+                min = if arm { "11.0" } else { "10.12" }.into();
             }
-            if arch == "aarch64" {
-                arch = "arm64".into();
-            }
-            tools.compiler.push("-arch".into());
-            tools.compiler.push(arch);
-            tools.compiler.push(format!("-mmacosx-version-min={min}"));
+            compiler.push("-arch".into());
+            compiler.push(if arm { "arm64".into() } else { arch });
+            compiler.push(crate::concat(&["-mmacosx-version-min=", &min]));
         }
 
         // The C++ standard library to link, as `cc` chooses it; libc++ must
         // also be the one compiled against, or the objects do not link.
         let libcxx_default = env::var("CARGO_CFG_TARGET_VENDOR").unwrap_or_default() == "apple"
             || matches!(os, "freebsd" | "openbsd" | "aix" | "wasi");
-        let asks_libcxx = has_flag(&tools.flags, "-stdlib=libc++", false);
+        let asks_libcxx = has_flag(&flags, "-stdlib=libc++", false);
         let stdlib = match vars.get("CXXSTDLIB") {
             Some((_, value)) => value,
             None if os == "android" => "c++_shared".into(),
             None if libcxx_default || asks_libcxx => "c++".into(),
             None => "stdc++".into(),
         };
-        tools.stdlib = stdlib;
-        if tools.stdlib.as_bytes().starts_with(b"c++") && !libcxx_default && !asks_libcxx {
-            let compiler = &tools.compiler;
+        let mut libcxx_hint = "";
+        if stdlib.as_bytes().starts_with(b"c++") && !libcxx_default && !asks_libcxx {
             let mut version = crate::command(&compiler[0], &compiler[1..]);
             version.arg("--version").stderr(Stdio::null());
             let clang = match version.output() {
@@ -94,29 +82,37 @@ impl Toolchain {
             };
             if !clang {
                 fail!(
-                    "CXXSTDLIB={} links libc++, but `{}`{} is not clang and compiles against its \
-                     own standard library: set CXX (or HOST_CXX) to clang++, which then gets \
-                     -stdlib=libc++, or add the flags that select libc++'s headers to CXXFLAGS, \
-                     or unset CXXSTDLIB",
-                    tools.stdlib,
-                    compiler[0],
-                    tools.compiler_source
+                    "CXXSTDLIB={stdlib} links libc++, but `{}`{compiler_source} is not clang and \
+                     compiles against its own standard library: set CXX (or HOST_CXX) to \
+                     clang++, which then gets -stdlib=libc++, or add the flags that select \
+                     libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
+                    compiler[0]
                 );
             }
-            tools.compiler.push("-stdlib=libc++".into());
-            tools.libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
-                                 installed (libc++-dev and libc++abi-dev on Debian)";
+            compiler.push("-stdlib=libc++".into());
+            libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
+                           installed (libc++-dev and libc++abi-dev on Debian)";
         }
 
         // Link-time optimisation (distributions' build flags ask for it)
         // makes objects of the compiler's intermediate code only, which the
         // Rust linker cannot compile: the library would not define the
         // core's entry. GCC and clang both take -fno-lto.
-        if has_flag(&tools.compiler, "-flto", true) || has_flag(&tools.flags, "-flto", true) {
-            tools.flags.push("-fno-lto".into());
+        if has_flag(&compiler, "-flto", true) || has_flag(&flags, "-flto", true) {
+            flags.push("-fno-lto".into());
         }
-        tools.triple = vars.triple;
-        tools
+
+        Toolchain {
+            compiler,
+            compiler_source,
+            archiver,
+            archiver_source,
+            flags,
+            stdlib,
+            libcxx_hint,
+            triple: vars.triple,
+            target_os,
+        }
     }
 }
 
@@ -238,24 +234,24 @@ impl HostVars {
         }
     }
 
-    /// Adds the program a variable gives and its arguments to `words`, and
-    /// sets `source` to ` (from VAR)`; nothing when the variable is not
-    /// set, or blank. A value that names
+    /// The program a variable gives and its arguments, and ` (from VAR)`;
+    /// nothing when the variable is not set, or blank. A value that names
     /// an existing file is that file, spaces and all; anything else is
     /// split with shell quoting. A relative path is made absolute, since
     /// the compiler runs in `OUT_DIR`.
-    fn tool(&self, var: &str, words: &mut Vec<String>, source: &mut String) {
+    fn tool(&self, var: &str) -> (Vec<String>, String) {
+        let mut words = Vec::new();
         let Some((name, value)) = self.get(var) else {
-            return;
+            return (words, String::new());
         };
         let value = trim(&value);
         if Path::new(value).is_file() {
             words.push(value.into());
-        } else if let Err(e) = crate::shell_words::split(value, false, words) {
+        } else if let Err(e) = crate::shell_words::split(value, false, &mut words) {
             fail!("{name}={value}: {e}");
         }
         if words.is_empty() {
-            return;
+            return (words, String::new());
         }
         let program = words[0].as_bytes();
         if program[0] != b'/' && find(program, b"/", 0).is_some() {
@@ -265,6 +261,6 @@ impl HostVars {
                 words[0] = format!("{}/{}", dir.display(), words[0]);
             }
         }
-        *source = crate::concat(&[" (from ", &name, ")"]);
+        (words, crate::concat(&[" (from ", &name, ")"]))
     }
 }
