@@ -57,10 +57,13 @@ mod toolchain;
 /// machine) and lose only a few tenths of a second to three on many cores.
 const CORE_UNITS: usize = 2;
 
-/// The core's optimisation, whatever the cargo profile: the macros run in
-/// every build of every user, who cannot set a dependency's opt-level. User
-/// flags come after it and can override it.
-const CORE_OPT_LEVEL: &str = "1";
+/// The core's optimisation (`-Og`), whatever the cargo profile: the macros
+/// run in every build of every user, who cannot set a dependency's
+/// opt-level. GCC compiles the core at `-Og` in half the instructions of
+/// `-O1`, and a macro use then costs 1 to 5 % more (`bench/compile_cost.sh`,
+/// `bench/run.sh`); clang takes `-Og` as `-O1`. User flags come after it and
+/// can override it.
+const CORE_OPT_LEVEL: &str = "g";
 
 /// The function the bridge calls: a library without it links, as a shared
 /// object with an undefined symbol, and then fails to load.
@@ -317,16 +320,18 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         .cpp(true)
         .std("c++20")
         .debug(false)
-        .opt_level_str(CORE_OPT_LEVEL)
         .include(src)
         .warnings(true);
     for unit in units {
         build.file(format!("{out_dir}/{unit}"));
     }
     if build.get_compiler().is_like_msvc() {
-        // The core throws and catches C++ exceptions, which MSVC unwinds
-        // (running destructors) only when asked.
-        build.flag("/EHsc");
+        // MSVC has no -Og: /O1, its lightest optimisation. The core throws
+        // and catches C++ exceptions, which MSVC unwinds (running
+        // destructors) only when asked.
+        build.opt_level(1).flag("/EHsc");
+    } else {
+        build.opt_level_str(CORE_OPT_LEVEL);
     }
     build.compile("vantrelo_core");
 }

@@ -87,11 +87,11 @@ run CXX=/nonexistent/c++ HOST_CXX="$q" && check "HOST_CXX over CXX" logged '^fak
 run HOST_CXX=/nonexistent "CXX_${triple//[-.]/_}=$q" && check "CXX_<triple with underscores> over HOST_CXX" logged '^fake c++ '
 run "CXX_${triple//[-.]/_}=/nonexistent" "CXX_$triple=$q" && check "CXX_<triple> over its underscored form" logged '^fake c++ '
 run CXX="$q" CXXFLAGS=-O3 HOST_CXXFLAGS=-DHOST "CXXFLAGS_$triple=-DTRIPLE" CPPFLAGS=-DPRE &&
-  check "-O1 first, then CPPFLAGS, then CXXFLAGS from the least to the most specific" \
-    logged ' -O1 .* -DPRE -O3 -DHOST -DTRIPLE -c '
+  check "-Og first, then CPPFLAGS, then CXXFLAGS from the least to the most specific" \
+    logged ' -Og .* -DPRE -O3 -DHOST -DTRIPLE -c '
 run CXX="$q" CC_SHELL_ESCAPED_FLAGS=1 CXXFLAGS="-DNAME='\"a b\"'" &&
   check "shell-escaped flags on request" logged '-DNAME="a b" -c'
-run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -O1 -fPIC'
+run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -Og -fPIC'
 run CXX="$q" && check "the archive of the two units, deterministic" \
   logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
