@@ -114,7 +114,9 @@ step_corpus() {
   say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
   cargo fetch -q
   cmake_core --target vantrelo-parse-corpus
-  "$cmake_build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}/registry/src"
+  # The folders of the registries cargo downloaded from; cargo package
+  # unpacks this workspace's own packages under names that begin with `-`.
+  "$cmake_build/vantrelo-parse-corpus" "${CARGO_HOME:-$HOME/.cargo}"/registry/src/[!-]*
 }
 
 step_build-script() {
