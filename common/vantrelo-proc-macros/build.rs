@@ -60,7 +60,7 @@ const CORE_UNITS: usize = 2;
 /// The core's optimisation (`-Og`), whatever the cargo profile: the macros
 /// run in every build of every user, who cannot set a dependency's
 /// opt-level. GCC compiles the core at `-Og` in half the instructions of
-/// `-O1`, and a macro use then costs 1 to 5 % more (`bench/compile_cost.sh`,
+/// `-O1`, and a macro use then costs 1 to 4 % more (`bench/compile_cost.sh`,
 /// `bench/run.sh`); clang takes `-Og` as `-O1`. User flags come after it and
 /// can override it.
 const CORE_OPT_LEVEL: &str = "g";
