@@ -118,9 +118,10 @@ fn concat(parts: &[&str]) -> String {
     text
 }
 
-/// A command that runs `program` with `args` first, and is never dropped: the script ends soon after, and the code that drops a
-/// `Command` (its map of environment changes) would be a large part of
-/// what compiling this script costs.
+/// A command that runs `program` with `args` first, and is never dropped:
+/// the script ends soon after, and the code that drops a `Command` (its map
+/// of environment changes) would be a large part of what compiling this
+/// script costs.
 #[cfg(unix)]
 fn command(program: &str, args: &[String]) -> std::mem::ManuallyDrop<std::process::Command> {
     let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
@@ -276,9 +277,10 @@ fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
     if let archive::Entry::Missing = archive::find_entry(&read(&library, false), ENTRY) {
         fail!(
             "{library} does not define {ENTRY}, the function the macros call: its objects hold \
-             only link-time optimisation code, which the Rust linker does not compile. The core \
-             is compiled with -fno-lto when the flags ask for -flto; if link-time optimisation \
-             comes from elsewhere (the compiler's defaults, a wrapper), add -fno-lto to CXXFLAGS"
+             no machine code for it, as link-time optimisation objects do not (the Rust linker \
+             does not compile them). The core is compiled with -fno-lto when the flags ask for \
+             -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a \
+             wrapper), add -fno-lto to CXXFLAGS"
         );
     }
 }

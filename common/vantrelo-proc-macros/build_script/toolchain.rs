@@ -254,7 +254,7 @@ impl HostVars {
             return (words, String::new());
         }
         let program = words[0].as_bytes();
-        if program[0] != b'/' && find(program, b"/", 0).is_some() {
+        if !program.starts_with(b"/") && find(program, b"/", 0).is_some() {
             // `./c++`, `bin/c++`: from the package's folder, where the
             // script runs. A bare name is looked up in PATH.
             if let Ok(dir) = env::current_dir() {

@@ -115,6 +115,7 @@ fn collect(dir: &str, below_src: &str, sources: &mut Sources) {
     }
 }
 
+/// Adds the source at `path` below `src/`, reading `file` for its lines.
 fn add(sources: &mut Sources, path: String, file: &str) {
     let text = crate::read(file, true);
     let mut lines = 0;

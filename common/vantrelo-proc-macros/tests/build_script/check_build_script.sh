@@ -130,6 +130,8 @@ run_failing CXX=/nonexistent/c++ && check "a missing compiler: one message, last
 run_failing CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last, no panic" \
   bash -c "sed -n '/this unit is broken/,\$p' '$work/stderr' | grep -q 'did not compile' && tail -n1 '$work/stderr' | grep -q 'choose it with' && ! grep -q panicked '$work/stderr'"
 run_failing CXX="'unterminated" && check "a malformed CXX is reported" said 'unterminated single quote'
+run_failing CXX="''" && check "an empty program name is reported" \
+  bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with' && grep -q 'cannot run \`\` (from CXX)' '$work/stderr' && ! grep -q panicked '$work/stderr'"
 
 # Link-time optimisation (distributions' CXXFLAGS=-flto=auto) would leave
 # objects that the Rust linker cannot use: the flags are followed by
