@@ -20,6 +20,10 @@
 #   one-unit      the one-unit build of non-Unix hosts, through cc
 #   clang         the crate built by clang against libc++
 #   repro         the same library bytes for any -j
+#   lto           a crate using the macros, built with distributions'
+#                 link-time optimisation flags (GCC and clang)
+#   ccache        a compiler cache hits across target folders, checkouts
+#                 and --release; what an edit recompiles
 #   package       the packages as the registry would get them, and the
 #                 macros' tests from theirs
 #   install       vantrelo-expand installed with `cargo install --path`, run on
@@ -29,19 +33,19 @@
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
-# build-script, one-unit, clang, repro, package and install.
+# build-script, one-unit, clang, repro, lto, ccache, package and install.
 #
 # Installs what it needs through apt-get when it runs as root. Everything it
 # builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro package install msrv fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache package install msrv fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
     quick) steps+=(format core rust) ;;
-    builds) steps+=(build-script one-unit clang repro package install) ;;
+    builds) steps+=(build-script one-unit clang repro lto ccache package install) ;;
     -h | --help)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       exit 0
@@ -65,6 +69,7 @@ command -v g++ >/dev/null || need_apt+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need_apt+=(libgtest-dev)
 command -v clang-format-16 >/dev/null || need_apt+=(clang-format-16)
 command -v clang-tidy-16 >/dev/null || need_apt+=(clang-tidy-16)
+command -v ccache >/dev/null || need_apt+=(ccache)
 command -v clang++-16 >/dev/null || need_apt+=(clang-16)
 [ -f /usr/lib/llvm-16/include/c++/v1/vector ] || need_apt+=(libc++-16-dev libc++abi-16-dev)
 # libFuzzer and the sanitizer runtimes for clang.
@@ -168,15 +173,17 @@ step_corpus() {
   say "item parser over the sources of every downloaded crate (parse, coverage, round trip)"
   cargo fetch -q
   cmake_core --target vantrelo-parse-corpus
-  local registry="${CARGO_HOME:-$HOME/.cargo}/registry/src"
-  "$cmake_build/vantrelo-parse-corpus" "$registry"
+  # The folders of the registries cargo downloaded from; cargo package
+  # unpacks this workspace's own packages under names that begin with `-`.
+  local registries=("${CARGO_HOME:-$HOME/.cargo}"/registry/src/[!-]*)
+  "$cmake_build/vantrelo-parse-corpus" "${registries[@]}"
   # The expander cuts each item out of its file itself: FakeEncode takes
   # every struct, enum and union, so any failure is an item cut wrongly.
   # Files that do not lex are the parser run's to report.
   say "vantrelo-expand --macro FakeEncode over the same sources"
   cargo build -q -p vantrelo-expand
   local failed
-  failed=$(find "$registry" -name '*.rs' -print0 |
+  failed=$(find "${registries[@]}" -name '*.rs' -print0 |
     xargs -0 -P "$(nproc)" -n 16 sh -c 'for f; do
       target/debug/vantrelo-expand --no-rustfmt --macro FakeEncode "$f" >/dev/null 2>&1
       rc=$?; [ $rc = 0 ] || [ $rc = 2 ] || echo "$f: exit status $rc"
@@ -200,6 +207,7 @@ step_one-unit() {
   local one_unit=target/one-unit
   rm -rf "$one_unit" && mkdir -p "$one_unit"
   ln -s "$PWD/$crate/src" "$one_unit/src"
+  ln -s "$PWD/$crate/build_script" "$one_unit/build_script"
   sed -e 's/#\[cfg(unix)\]/#[cfg(any())]/; s/#\[cfg(not(unix))\]/#[cfg(all())]/; s/cfg!(unix)/false/' \
     "$crate/build.rs" >"$one_unit/build.rs"
   cat >"$one_unit/Cargo.toml" <<'TOML'
@@ -239,6 +247,86 @@ step_repro() {
   CXX="'$wrapper_dir/wrapper' g++" cargo build -q -p vantrelo-proc-macros -j1 --target-dir target/repro/j1
   cmp target/repro/j1/debug/libvantrelo_proc_macros.so target/repro/j8/debug/libvantrelo_proc_macros.so
   echo "identical: $(sha256sum target/repro/j1/debug/libvantrelo_proc_macros.so | cut -c1-16)"
+}
+
+# A crate outside the workspace that depends on the macro crate by path.
+user_crate() { # folder
+  mkdir -p "$1/src"
+  cat >"$1/Cargo.toml" <<TOML
+[package]
+name = "macro-user"
+version = "0.0.0"
+edition = "2021"
+[dependencies]
+vantrelo-proc-macros = { path = "$PWD/$crate" }
+[workspace]
+TOML
+  cat >"$1/src/main.rs" <<'RUST'
+use vantrelo_proc_macros::EnumDisplay;
+#[derive(EnumDisplay)]
+enum Mode { Fast, Slow }
+fn main() {
+    assert_eq!((Mode::Fast.to_str(), Mode::Slow.to_string()), ("Fast", "Slow".into()));
+}
+RUST
+}
+
+step_lto() {
+  say "distributions' link-time optimisation flags: the macros still load"
+  # Without -fno-lto after them, GCC's flags give a library whose entry is
+  # undefined, and the user sees "can't find crate".
+  local work=target/lto
+  user_crate "$work/user"
+  CXXFLAGS="$CXXFLAGS -flto=auto" cargo run -q --manifest-path "$work/user/Cargo.toml" --target-dir "$work/gcc"
+  CXX=clang++-16 CXXFLAGS="$CXXFLAGS -flto=thin" \
+    cargo run -q --manifest-path "$work/user/Cargo.toml" --target-dir "$work/clang"
+  echo "GCC and clang builds with -flto load and expand"
+}
+
+step_ccache() {
+  say "a compiler cache across target folders, checkouts and profiles; what an edit recompiles"
+  # Two checkouts of the crate at different places and depths.
+  local work=$PWD/target/ccache
+  local one=$work/one/crate two=$work/two/deeper/crate
+  rm -rf "$work"
+  for checkout in "$one" "$two"; do
+    mkdir -p "$checkout"
+    cp -r "$crate/build.rs" "$crate/build_script" "$crate/src" "$checkout/"
+    printf '[package]\nname = "vantrelo-proc-macros"\nversion = "0.0.0"\nedition = "2021"\n[lib]\nproc-macro = true\n[workspace]\n' \
+      >"$checkout/Cargo.toml"
+  done
+  # The compiles so far: hits and misses, from a cache of its own.
+  compiles() {
+    CCACHE_DIR=$work/cache ccache --print-stats |
+      awk -F'\t' '$1 ~ /^(direct|preprocessed)_cache_hit$/ { hits += $2 } $1 == "cache_miss" { misses += $2 }
+        END { print hits + 0, "hits", misses + 0, "misses" }'
+  }
+  build() { # checkout, target folder, cargo options...
+    local checkout=$1 target=$2
+    shift 2
+    env -u CCACHE_DISABLE -u CCACHE_RECACHE CCACHE_DIR="$work/cache" CXX="ccache g++" \
+      cargo build -q --manifest-path "$checkout/Cargo.toml" --target-dir "$target" "$@"
+  }
+  expect() { # what compiles says now
+    local now
+    now=$(compiles)
+    [ "$now" = "$1" ] || { echo "expected $1, got $now" >&2; exit 1; }
+    echo "$now"
+  }
+  build "$one" "$work/one/target" && expect "0 hits 2 misses"
+  build "$one" "$work/one/other-target" && expect "2 hits 2 misses"
+  build "$one" "$work/one/target" --release && expect "4 hits 2 misses"
+  build "$two" "$work/two/target" && expect "6 hits 2 misses"
+  # Cargo reruns the build script for the C++ sources only, and for a new
+  # source in one of src/'s folders.
+  touch "$one/src/lib.rs" "$one/src/bridge.rs"
+  build "$one" "$work/one/target" && expect "6 hits 2 misses"
+  touch "$one/src/registry.cpp"
+  build "$one" "$work/one/target" && expect "8 hits 2 misses"
+  echo '// a source added to the core' >"$one/src/base/added.cpp"
+  build "$one" "$work/one/target"
+  grep -q '"base/added.cpp"' "$work"/one/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp
+  expect "9 hits 3 misses"
 }
 
 step_package() {

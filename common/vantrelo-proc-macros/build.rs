@@ -2,647 +2,338 @@
 //! that the proc-macro crate links.
 //!
 //! The sources are compiled as a fixed number of large translation units:
-//! the standard headers are parsed and their templates instantiated once per
-//! unit instead of once per file, which makes a clean build several times
-//! faster. The number of units and the files in each depend on the sources
-//! alone, never on the machine or on `-j`, so the same sources give the same
-//! library everywhere (shared caches rely on that). The CMake build compiles
-//! the same files one by one.
+//! the headers are parsed once per unit instead of once per file, which
+//! makes a clean build several times faster. The number of units and the
+//! files in each depend on the sources alone, never on the machine or on
+//! `-j`, so the same sources give the same library everywhere. The CMake
+//! build compiles the same files one by one.
 //!
-//! On Unix hosts the compiler is run directly, the units in parallel as far
+//! On Unix hosts the compiler is run directly, the units side by side as far
 //! as cargo's jobserver allows, so a user's clean build does not first
 //! compile the `cc` crate; the variables read are the ones `cc` reads, in
 //! its order of precedence. Elsewhere `cc` itself finds and drives the
 //! toolchain, on one unit (it compiles serially).
+//!
+//! This script is compiled in every clean build of every user, so it is
+//! written to compile fast: plain loops over few types, no closures or
+//! iterator chains where a loop does, and the compilers run as child
+//! processes that it waits on, with no threads. Its modules read alone:
+//! `units` (which files, in which unit), `toolchain` (the variables that
+//! choose the compiler and its flags), `shell_words` (their quoting),
+//! `jobserver` (running the compiles within cargo's jobs) and `archive`
+//! (checking the library made).
+
+// Index loops where an iterator would be one more type for rustc to compile.
+#![allow(clippy::needless_range_loop)]
 
 use std::env;
-use std::fs;
-use std::path::{Path, PathBuf};
+use std::fmt;
+
+/// Ends the build script with a formatted message (see `fail`).
+macro_rules! fail {
+    ($($message:tt)*) => {
+        $crate::fail(format_args!($($message)*))
+    };
+}
+
+#[path = "build_script/units.rs"]
+mod units;
+
+#[cfg(unix)]
+#[path = "build_script/archive.rs"]
+mod archive;
+#[cfg(unix)]
+#[path = "build_script/jobserver.rs"]
+mod jobserver;
+#[cfg(unix)]
+#[path = "build_script/shell_words.rs"]
+mod shell_words;
+#[cfg(unix)]
+#[path = "build_script/toolchain.rs"]
+mod toolchain;
 
 /// How many translation units the core is compiled as on Unix. With the
 /// core's light headers two build fastest on two cores (the common CI
 /// machine) and lose only a few tenths of a second to three on many cores.
 const CORE_UNITS: usize = 2;
 
-/// The core's optimisation level (`-O1`), whatever the cargo profile: the
-/// macros run in every build of every user, who cannot set a dependency's
-/// opt-level. User flags come after it and can override it.
-const CORE_OPT_LEVEL: u32 = 1;
+/// The core's optimisation (`-Og`), whatever the cargo profile: the macros
+/// run in every build of every user, who cannot set a dependency's
+/// opt-level. GCC compiles the core at `-Og` in half the instructions of
+/// `-O1`, and a macro use then costs 1 to 4 % more (`bench/compile_cost.sh`,
+/// `bench/run.sh`); clang takes `-Og` as `-O1`. User flags come after it and
+/// can override it.
+const CORE_OPT_LEVEL: &str = "g";
+
+/// The function the bridge calls: a library without it links, as a shared
+/// object with an undefined symbol, and then fails to load.
+#[cfg(unix)]
+const ENTRY: &str = "vt_expand";
 
 fn main() {
-    // One line covers the directory: cargo rescans it recursively.
-    println!("cargo:rerun-if-changed=src");
-    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("set by cargo"));
-    let src = manifest_dir.join("src");
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
-    let mut sources = Vec::new();
-    collect(&src, Path::new(""), &mut sources);
+    let manifest_dir = cargo_path("CARGO_MANIFEST_DIR");
+    let src = concat(&[&manifest_dir, "/src"]);
+    let out_dir = cargo_path("OUT_DIR");
     let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
-    let units = write_units(&src, &sources, parts, &out_dir);
+    let units = units::write_units(&src, parts, &out_dir);
     compile(&units, &src, &out_dir);
 }
 
-/// The `.cpp` files under `dir`, as paths relative to `src/`, sorted.
-fn collect(dir: &Path, relative: &Path, sources: &mut Vec<PathBuf>) {
-    let mut entries: Vec<_> = fs::read_dir(dir)
-        .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
-        .map(|entry| entry.expect("directory entry").file_name())
-        .collect();
-    entries.sort();
-    for name in entries {
-        let path = dir.join(&name);
-        if path.is_dir() {
-            collect(&path, &relative.join(&name), sources);
-        } else if path.extension().is_some_and(|e| e == "cpp") {
-            sources.push(relative.join(&name));
-        }
+/// A folder cargo names, which the sources' paths are written under.
+fn cargo_path(var: &str) -> String {
+    match env::var(var) {
+        Ok(path) => path,
+        Err(e) => fail!("{var}: {e} (the paths of the build must be UTF-8)"),
     }
-}
-
-/// Splits the sources into `parts` translation units of similar size (in
-/// lines, which a checkout with CRLF line ends does not change; largest
-/// first, ties by path, so the split follows the sources only) and writes
-/// each unit unless it is already there with the same text, so that an
-/// unchanged build stays fresh. A unit includes its files by paths relative
-/// to `src/`, found through the include directory.
-fn write_units(src: &Path, sources: &[PathBuf], parts: usize, out_dir: &Path) -> Vec<String> {
-    let lines = |source: &PathBuf| {
-        let text = fs::read(src.join(source))
-            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", source.display())));
-        text.iter().filter(|&&b| b == b'\n').count() as u64
-    };
-    let mut by_size: Vec<(u64, &PathBuf)> = sources.iter().map(|s| (lines(s), s)).collect();
-    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-    let mut units = vec![(0u64, String::new()); parts];
-    for (size, source) in by_size {
-        let smallest = units
-            .iter_mut()
-            .min_by_key(|(total, _)| *total)
-            .expect("one unit at least");
-        let path = source.to_string_lossy().replace('\\', "/");
-        smallest.0 += size;
-        smallest.1.push_str(&format!("#include \"{path}\"\n"));
-    }
-    units
-        .into_iter()
-        .enumerate()
-        .filter(|(_, (_, includes))| !includes.is_empty())
-        .map(|(i, (_, includes))| {
-            let text = format!("// Generated by build.rs: part of the C++ core.\n{includes}");
-            let name = format!("vantrelo_core_{i}.cpp");
-            let unit = out_dir.join(&name);
-            if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
-                fs::write(&unit, text).expect("write a translation unit");
-            }
-            name
-        })
-        .collect()
 }
 
 /// Ends the build script with a message, printed last so that it is the
 /// first thing a user reads at the bottom of cargo's output.
-fn fail(message: &str) -> ! {
+fn fail(message: fmt::Arguments) -> ! {
     eprintln!("\nerror: {message}");
     std::process::exit(1);
 }
 
+/// Ends the build script for a file it could not `read` or `write`.
+fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
+    fail!("cannot {doing} {path}: {e}")
+}
+
+/// A file's bytes; when it cannot be read, the end of the build if it
+/// `must` be read, and nothing otherwise.
+fn read(path: &str, must: bool) -> Vec<u8> {
+    match std::fs::read(path) {
+        Ok(bytes) => bytes,
+        Err(e) if must => failed("read", path, e),
+        Err(_) => Vec::new(),
+    }
+}
+
+/// The parts, one after another (paths, mostly).
+fn concat(parts: &[&str]) -> String {
+    let mut text = String::new();
+    for part in parts {
+        text.push_str(part);
+    }
+    text
+}
+
+/// A command that runs `program` with `args` first, and is never dropped:
+/// the script ends soon after, and the code that drops a `Command` (its map
+/// of environment changes) would be a large part of what compiling this
+/// script costs.
 #[cfg(unix)]
-fn compile(units: &[String], include: &Path, out_dir: &Path) {
-    use std::process::Command;
-
-    let vars = HostVars::from_env();
-    let (program, mut compiler_args, compiler_from) = match vars.tool("CXX") {
-        Some(tool) => tool,
-        None => (default_compiler(), Vec::new(), None),
-    };
-    let describe = |from: &Option<String>| match from {
-        Some(var) => format!(" (from {var})"),
-        None => String::new(),
-    };
-    let compiler_source = describe(&compiler_from);
-    let mut user_flags = vars.flags("CPPFLAGS");
-    user_flags.extend(vars.flags("CXXFLAGS"));
-
-    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    let target_vendor = env::var("CARGO_CFG_TARGET_VENDOR").unwrap_or_default();
-    let target_arch = env::var("CARGO_CFG_TARGET_ARCH").unwrap_or_default();
-    if target_os == "macos" {
-        // The architecture rustc links for, whatever the compiler defaults
-        // to (a universal toolchain, a shell under Rosetta), and the same
-        // deployment target as the Rust code.
-        println!("cargo:rerun-if-env-changed=MACOSX_DEPLOYMENT_TARGET");
-        let arch = if target_arch == "aarch64" {
-            "arm64"
-        } else {
-            &target_arch
-        };
-        let default_min = if target_arch == "aarch64" {
-            "11.0"
-        } else {
-            "10.12"
-        };
-        let min = env::var("MACOSX_DEPLOYMENT_TARGET")
-            .ok()
-            .filter(|v| !v.is_empty())
-            .unwrap_or_else(|| default_min.into());
-        compiler_args.extend(["-arch".into(), arch.into()]);
-        compiler_args.push(format!("-mmacosx-version-min={min}"));
+fn command(program: &str, args: &[String]) -> std::mem::ManuallyDrop<std::process::Command> {
+    let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
+    for arg in args {
+        command.arg(arg.as_str());
     }
+    command
+}
 
-    // The C++ standard library to link, as `cc` chooses it; libc++ must
-    // also be the one compiled against, or the objects do not link.
-    let libcxx_default = target_vendor == "apple"
-        || matches!(target_os.as_str(), "freebsd" | "openbsd" | "aix" | "wasi");
-    let asks_libcxx = user_flags.iter().any(|f| f == "-stdlib=libc++");
-    let stdlib = match vars.get("CXXSTDLIB") {
-        Some((_, value)) => value,
-        None if target_os == "android" => "c++_shared".into(),
-        None if libcxx_default || asks_libcxx => "c++".into(),
-        None => "stdc++".into(),
-    };
-    let mut libcxx_hint = String::new();
-    if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
-        if is_clang(&program, &compiler_args) {
-            compiler_args.push("-stdlib=libc++".into());
-            libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
-                           installed (libc++-dev and libc++abi-dev on Debian)"
-                .into();
-        } else {
-            fail(&format!(
-                "CXXSTDLIB={stdlib} links libc++, but `{program}`{compiler_source} is not \
-                 clang and compiles against its own standard library: set CXX (or HOST_CXX) \
-                 to clang++, which then gets -stdlib=libc++, or add the flags that select \
-                 libc++'s headers to CXXFLAGS, or unset CXXSTDLIB"
-            ));
+/// Whether `needle` occurs in `haystack` at `at`.
+#[cfg(unix)]
+fn occurs_at(haystack: &[u8], needle: &[u8], at: usize) -> bool {
+    at + needle.len() <= haystack.len() && &haystack[at..at + needle.len()] == needle
+}
+
+/// Where `needle` first occurs in `haystack` from `from` on.
+#[cfg(unix)]
+fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
+    let mut at = from;
+    while at + needle.len() <= haystack.len() {
+        if occurs_at(haystack, needle, at) {
+            return Some(at);
         }
+        at += 1;
+    }
+    None
+}
+
+/// Compiles the units and archives the objects, running everything in
+/// `OUT_DIR` with the names relative to it; the sources are reached through
+/// a link there (see `link_sources`).
+#[cfg(unix)]
+fn compile(units: &[String], src: &str, out_dir: &str) {
+    use std::io::Write;
+    use std::mem::ManuallyDrop;
+    use std::process::Stdio;
+
+    let tools = toolchain::Toolchain::from_env();
+    let include = link_sources(src, out_dir);
+    let opt_level = concat(&["-O", CORE_OPT_LEVEL]);
+    let mut slots = Vec::new();
+    for unit in units {
+        let mut command = command(&tools.compiler[0], &tools.compiler[1..]);
+        // No -g: nobody steps through a proc macro's C++ from a user's
+        // build, and debug info costs a tenth of the compile time.
+        let ours = [
+            "-std=c++20",
+            &opt_level,
+            "-fPIC",
+            "-Wall",
+            "-Wextra",
+            "-I",
+            &include,
+        ];
+        for i in 0..ours.len() {
+            command.arg(ours[i]);
+        }
+        for flag in &tools.flags {
+            command.arg(flag.as_str());
+        }
+        command
+            .arg("-c")
+            .arg(unit.as_str())
+            .arg("-o")
+            .arg(object_of(unit).as_str());
+        // The compiler's output goes to a file, read once it has ended: a
+        // failed unit's errors then come whole, never interleaved, and a
+        // full pipe never stops a compiler that nobody reads.
+        let log_path = concat(&[out_dir, "/", unit, ".log"]);
+        command.current_dir(out_dir).stdin(Stdio::null());
+        let log = match std::fs::File::create(log_path.as_str()) {
+            Ok(file) => ManuallyDrop::new(file),
+            Err(e) => failed("write", &log_path, e),
+        };
+        command.stdout(match log.try_clone() {
+            Ok(file) => file,
+            Err(e) => failed("write", &log_path, e),
+        });
+        command.stderr(ManuallyDrop::into_inner(log));
+        slots.push(jobserver::Slot::Waiting(command));
     }
 
-    let commands: Vec<Command> = units
-        .iter()
-        .map(|unit| {
-            let mut command = Command::new(&program);
-            command.args(&compiler_args);
-            // No -g: nobody steps through a proc macro's C++ from a user's
-            // build, and debug info costs a tenth of the compile time. Without
-            // it the object records the unit's file name only, not the path
-            // of the build tree.
-            command
-                .arg("-std=c++20")
-                .arg(format!("-O{CORE_OPT_LEVEL}"))
-                .args(["-fPIC", "-Wall", "-Wextra"])
-                .arg("-I")
-                .arg(include)
-                .args(&user_flags)
-                .arg("-c")
-                .arg(out_dir.join(unit))
-                .arg("-o")
-                .arg(out_dir.join(unit).with_extension("o"));
-            command
-        })
-        .collect();
-    let outputs = jobs::run_all(commands);
+    jobserver::run_all(&mut slots);
+    let (compiler, source) = (&tools.compiler[0], &tools.compiler_source);
     let mut errors = String::new();
-    for (unit, output) in units.iter().zip(&outputs) {
-        match output {
-            Some(Ok(output)) => {
-                // A warning of a unit that compiled is kept for `cargo -vv`;
-                // a failed unit's output comes whole, never interleaved.
-                eprint!("{}", String::from_utf8_lossy(&output.stdout));
-                eprint!("{}", String::from_utf8_lossy(&output.stderr));
-                if !output.status.success() {
-                    errors.push_str(&format!(
-                        "\nerror: `{program}`{compiler_source} failed on {unit} ({})",
-                        output.status
-                    ));
+    for i in 0..units.len() {
+        let unit = &units[i];
+        match &slots[i] {
+            jobserver::Slot::Ended(status) => {
+                // A warning of a unit that compiled is kept for `cargo -vv`.
+                let log = read(&concat(&[out_dir, "/", unit, ".log"]), false);
+                let _ = std::io::stderr().write_all(&log);
+                if !status.success() {
+                    let failed =
+                        format!("\nerror: `{compiler}`{source} failed on {unit} ({status})");
+                    errors.push_str(&failed);
                 }
             }
-            Some(Err(e)) => {
-                // Every unit started at once fails to start the same way.
-                let message = format!("\nerror: cannot run `{program}`{compiler_source}: {e}");
-                if !errors.contains(&message) {
-                    errors.push_str(&message);
-                }
+            // The first that cannot start stops the rest.
+            jobserver::Slot::Failed(e) => {
+                errors.push_str(&format!("\nerror: cannot run `{compiler}`{source}: {e}"));
             }
-            None => {}
+            jobserver::Slot::Waiting(_) | jobserver::Slot::Running(..) => {}
         }
     }
     if !errors.is_empty() {
-        fail(&format!(
+        fail!(
             "the C++ core of vantrelo-proc-macros did not compile:{errors}\nThe compiler must \
-             support C++20 (GCC 11+, clang 14+); choose it with CXX_{triple}, HOST_CXX or \
-             CXX{libcxx_hint}",
-            triple = vars.triple
-        ));
+             support C++20 (GCC 11+, clang 14+); choose it with CXX_{}, HOST_CXX or CXX{}",
+            tools.triple,
+            tools.libcxx_hint
+        );
     }
 
-    let (archiver, archiver_args, archiver_from) = vars
-        .tool("AR")
-        .unwrap_or_else(|| ("ar".into(), Vec::new(), None));
-    let library = out_dir.join("libvantrelo_core.a");
-    let _ = fs::remove_file(&library);
+    archive(&tools, units, out_dir);
+    println!("cargo:rustc-link-search=native={out_dir}\ncargo:rustc-link-lib=static=vantrelo_core");
+    if !tools.stdlib.is_empty() {
+        println!("cargo:rustc-link-lib={}", tools.stdlib);
+    }
+}
+
+/// Archives the units' objects into the library, and checks that it
+/// defines the entry.
+#[cfg(unix)]
+fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
+    use std::io::Write;
+
+    let library = concat(&[out_dir, "/libvantrelo_core.a"]);
+    let _ = std::fs::remove_file(library.as_str());
+    let mut command = command(&tools.archiver[0], &tools.archiver[1..]);
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
-    // understand it; other archivers get the plain modifiers.
-    let modifiers = if target_os == "linux" { "crsD" } else { "crs" };
-    let output = Command::new(&archiver)
-        .args(&archiver_args)
-        .env("ZERO_AR_DATE", "1")
-        .arg(modifiers)
-        .arg(&library)
-        .args(units.iter().map(|u| out_dir.join(u).with_extension("o")))
-        .output();
-    let archiver_source = describe(&archiver_from);
-    match output {
+    // understand it; other archivers get the plain modifiers, and Apple's
+    // the variable that asks for the same.
+    if tools.target_os == "linux" {
+        command.arg("crsD");
+    } else {
+        command.arg("crs");
+        env::set_var("ZERO_AR_DATE", "1");
+    }
+    command.current_dir(out_dir).arg("libvantrelo_core.a");
+    for unit in units {
+        command.arg(object_of(unit).as_str());
+    }
+    let (archiver, source) = (&tools.archiver[0], &tools.archiver_source);
+    match command.output() {
         Ok(output) if output.status.success() => {}
         Ok(output) => {
-            eprint!("{}", String::from_utf8_lossy(&output.stderr));
-            fail(&format!(
-                "`{archiver}`{archiver_source} failed to write {}: set AR to a working archiver",
-                library.display()
-            ));
+            let _ = std::io::stderr().write_all(&output.stderr);
+            fail!("`{archiver}`{source} failed to write {library}: set AR to a working archiver");
         }
-        Err(e) => fail(&format!(
-            "cannot run `{archiver}`{archiver_source}: {e}; set AR to a working archiver"
-        )),
+        Err(e) => fail!("cannot run `{archiver}`{source}: {e}; set AR to a working archiver"),
     }
-
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static=vantrelo_core");
-    if !stdlib.is_empty() {
-        println!("cargo:rustc-link-lib={stdlib}");
+    if let archive::Entry::Missing = archive::find_entry(&read(&library, false), ENTRY) {
+        fail!(
+            "{library} does not define {ENTRY}, the function the macros call: its objects hold \
+             no machine code for it, as link-time optimisation objects do not (the Rust linker \
+             does not compile them). The core is compiled with -fno-lto when the flags ask for \
+             -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a \
+             wrapper), add -fno-lto to CXXFLAGS"
+        );
     }
 }
 
-/// The first of `c++`, `g++` and `clang++` that runs.
+/// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
 #[cfg(unix)]
-fn default_compiler() -> String {
-    use std::process::{Command, Stdio};
-
-    ["c++", "g++", "clang++"]
-        .into_iter()
-        .find(|candidate| {
-            Command::new(candidate)
-                .arg("--version")
-                .stdout(Stdio::null())
-                .stderr(Stdio::null())
-                .status()
-                .is_ok()
-        })
-        .unwrap_or_else(|| {
-            fail("no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX")
-        })
-        .into()
+fn object_of(unit: &str) -> String {
+    concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
 }
 
+/// The sources as the compiler sees them: `src`, a link in `OUT_DIR` to the
+/// crate's `src/`. Compiled from `OUT_DIR` with relative names, the units
+/// give the same command lines and the same preprocessed text wherever the
+/// crate and the target folder lie, so a compiler cache (`CXX="ccache
+/// g++"`) hits across target folders, checkouts and profiles. Where no link
+/// can be made, the absolute path of `src/`.
 #[cfg(unix)]
-fn is_clang(program: &str, args: &[String]) -> bool {
-    std::process::Command::new(program)
-        .args(args)
-        .arg("--version")
-        .output()
-        .is_ok_and(|out| String::from_utf8_lossy(&out.stdout).contains("clang"))
-}
+fn link_sources(src: &str, out_dir: &str) -> String {
+    use std::os::unix::ffi::OsStrExt;
 
-/// The build's environment variables as `cc` reads them for the host (a
-/// proc macro always runs on the host; cargo gives its build script the
-/// host as `TARGET`): `VAR_<triple>`, then `VAR_<triple with underscores>`,
-/// then `HOST_VAR` (`TARGET_VAR` when cross-compiling), then `VAR`.
-#[cfg(unix)]
-struct HostVars {
-    triple: String,
-    kind: &'static str,
-    shell_escaped_flags: bool,
-}
-
-#[cfg(unix)]
-impl HostVars {
-    fn from_env() -> Self {
-        let triple = env::var("TARGET").unwrap_or_default();
-        let kind = if env::var("HOST").ok().as_deref() == Some(triple.as_str()) {
-            "HOST"
-        } else {
-            "TARGET"
-        };
-        println!("cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS");
-        let shell_escaped_flags = env::var("CC_SHELL_ESCAPED_FLAGS")
-            .is_ok_and(|v| !matches!(v.as_str(), "" | "0" | "false" | "no"));
-        let vars = Self {
-            triple,
-            kind,
-            shell_escaped_flags,
-        };
-        for var in ["CXX", "CPPFLAGS", "CXXFLAGS", "AR", "CXXSTDLIB"] {
-            for name in vars.names(var) {
-                println!("cargo:rerun-if-env-changed={name}");
-            }
-        }
-        vars
-    }
-
-    fn names(&self, var: &str) -> [String; 4] {
-        let underscored = self.triple.replace(['-', '.'], "_");
-        [
-            format!("{var}_{}", self.triple),
-            format!("{var}_{underscored}"),
-            format!("{}_{var}", self.kind),
-            var.to_string(),
-        ]
-    }
-
-    /// The first of the variable's names that is set, with its value.
-    fn get(&self, var: &str) -> Option<(String, String)> {
-        self.names(var)
-            .into_iter()
-            .find_map(|name| env::var(&name).ok().map(|value| (name, value)))
-    }
-
-    /// Flags from every name that is set, the most specific last.
-    fn flags(&self, var: &str) -> Vec<String> {
-        let mut flags = Vec::new();
-        for name in self.names(var).iter().rev() {
-            if let Ok(value) = env::var(name) {
-                if self.shell_escaped_flags {
-                    flags.extend(
-                        shell_words(&value).unwrap_or_else(|e| fail(&format!("{name}: {e}"))),
-                    );
-                } else {
-                    flags.extend(value.split_ascii_whitespace().map(str::to_string));
-                }
-            }
-        }
-        flags
-    }
-
-    /// A program given in a variable: the program, its arguments (a
-    /// wrapper such as `ccache g++` is a program with one argument) and the
-    /// variable's name. A value that names an existing file is that file,
-    /// spaces and all; anything else is split with shell quoting.
-    fn tool(&self, var: &str) -> Option<(String, Vec<String>, Option<String>)> {
-        let (name, value) = self.get(var)?;
-        let value = value.trim();
-        if value.is_empty() {
-            return None;
-        }
-        if Path::new(value).is_file() {
-            return Some((value.to_string(), Vec::new(), Some(name)));
-        }
-        let mut words = shell_words(value)
-            .unwrap_or_else(|e| fail(&format!("{name}={value}: {e}")))
-            .into_iter();
-        let program = words.next()?;
-        Some((program, words.collect(), Some(name)))
-    }
-}
-
-/// Splits a command line as a POSIX shell does: blanks separate words,
-/// single quotes keep everything, double quotes keep everything but `\`
-/// before `"`, `\`, `$` and `` ` ``, and a bare `\` keeps the next character.
-#[cfg(unix)]
-fn shell_words(text: &str) -> Result<Vec<String>, String> {
-    let mut words = Vec::new();
-    let mut word: Option<String> = None;
-    let mut chars = text.chars();
-    while let Some(c) = chars.next() {
-        match c {
-            ' ' | '\t' | '\n' => words.extend(word.take()),
-            '\'' => {
-                let word = word.get_or_insert_with(String::new);
-                loop {
-                    match chars.next() {
-                        Some('\'') => break,
-                        Some(c) => word.push(c),
-                        None => return Err("unterminated single quote".into()),
-                    }
-                }
-            }
-            '"' => {
-                let word = word.get_or_insert_with(String::new);
-                loop {
-                    match chars.next() {
-                        Some('"') => break,
-                        Some('\\') => match chars.next() {
-                            Some(c @ ('"' | '\\' | '$' | '`')) => word.push(c),
-                            Some('\n') => {}
-                            Some(c) => {
-                                word.push('\\');
-                                word.push(c);
-                            }
-                            None => return Err("unterminated double quote".into()),
-                        },
-                        Some(c) => word.push(c),
-                        None => return Err("unterminated double quote".into()),
-                    }
-                }
-            }
-            '\\' => match chars.next() {
-                Some('\n') => {}
-                Some(c) => word.get_or_insert_with(String::new).push(c),
-                None => return Err("a trailing backslash".into()),
-            },
-            c => word.get_or_insert_with(String::new).push(c),
-        }
-    }
-    words.extend(word);
-    Ok(words)
-}
-
-/// Runs the compiles within the jobs cargo gave: the build script holds one
-/// job token itself, and takes one more from cargo's jobserver for each unit
-/// it runs beside the first, giving each back as soon as a unit ends.
-/// Without a jobserver it can read without blocking, the units run one by
-/// one.
-#[cfg(unix)]
-mod jobs {
-    use std::collections::VecDeque;
-    use std::env;
-    use std::fs::{File, OpenOptions};
-    use std::io::{self, Read, Write};
-    use std::os::unix::fs::OpenOptionsExt;
-    use std::process::{Command, Output};
-    use std::sync::mpsc::{self, RecvTimeoutError};
-    use std::thread;
-    use std::time::Duration;
-
-    /// `O_NONBLOCK` of the host, where it is known.
-    const O_NONBLOCK: Option<i32> = if cfg!(any(target_os = "linux", target_os = "android")) {
-        if cfg!(any(target_arch = "mips", target_arch = "mips64")) {
-            Some(0x80)
-        } else if cfg!(any(target_arch = "sparc", target_arch = "sparc64")) {
-            Some(0x4000)
-        } else if cfg!(any(
-            target_arch = "x86",
-            target_arch = "x86_64",
-            target_arch = "arm",
-            target_arch = "aarch64",
-            target_arch = "riscv32",
-            target_arch = "riscv64",
-            target_arch = "powerpc",
-            target_arch = "powerpc64",
-            target_arch = "s390x",
-            target_arch = "loongarch64"
-        )) {
-            Some(0o4000)
-        } else {
-            None
-        }
-    } else if cfg!(any(
-        target_os = "macos",
-        target_os = "ios",
-        target_os = "freebsd",
-        target_os = "openbsd",
-        target_os = "netbsd",
-        target_os = "dragonfly"
-    )) {
-        Some(0x4)
-    } else {
-        None
+    let link = concat(&[out_dir, "/src"]);
+    let current = match std::fs::read_link(link.as_str()) {
+        Ok(target) => target.as_os_str().as_bytes() == src.as_bytes(),
+        Err(_) => false,
     };
-
-    /// Cargo's jobserver: a pipe (or a named fifo) holding one byte per free
-    /// job; a job is taken by reading a byte and given back by writing it.
-    /// The build script reads through a file description of its own, without
-    /// blocking, so that it never waits on the pipe while a unit that ends
-    /// could hand its token on.
-    struct Jobserver {
-        read: File,
-        write: File,
-    }
-
-    impl Jobserver {
-        /// The jobserver named in `CARGO_MAKEFLAGS`: `--jobserver-auth=fifo:PATH`,
-        /// or inherited descriptors `R,W`, opened again through `/proc`
-        /// (Linux only: elsewhere `/dev/fd` shares the description, whose
-        /// blocking mode is cargo's). A descriptor that is not open fails
-        /// cleanly here.
-        fn from_env() -> Option<Self> {
-            let flags = env::var("CARGO_MAKEFLAGS").ok()?;
-            let auth = flags.split_ascii_whitespace().rev().find_map(|word| {
-                word.strip_prefix("--jobserver-auth=")
-                    .or_else(|| word.strip_prefix("--jobserver-fds="))
-            })?;
-            let (read, write) = match auth.strip_prefix("fifo:") {
-                Some(path) => (path.to_string(), path.to_string()),
-                None if cfg!(any(target_os = "linux", target_os = "android")) => {
-                    let (read, write) = auth.split_once(',')?;
-                    let read: u32 = read.parse().ok()?;
-                    let write: u32 = write.parse().ok()?;
-                    (
-                        format!("/proc/self/fd/{read}"),
-                        format!("/proc/self/fd/{write}"),
-                    )
-                }
-                None => return None,
-            };
-            Some(Self {
-                read: OpenOptions::new()
-                    .read(true)
-                    .custom_flags(O_NONBLOCK?)
-                    .open(read)
-                    .ok()?,
-                write: OpenOptions::new().write(true).open(write).ok()?,
-            })
-        }
-
-        /// A free token, if one is there now.
-        fn try_acquire(&self) -> Option<u8> {
-            let mut byte = [0u8];
-            match (&self.read).read(&mut byte) {
-                Ok(1) => Some(byte[0]),
-                _ => None,
-            }
-        }
-
-        fn release(&self, byte: u8) {
-            let _ = (&self.write).write_all(&[byte]);
+    if !current {
+        let _ = std::fs::remove_file(link.as_str());
+        if std::os::unix::fs::symlink(src, link.as_str()).is_err() {
+            return src.into();
         }
     }
-
-    /// How often a waiting unit looks for a free token.
-    const POLL: Duration = Duration::from_millis(5);
-
-    /// Runs every command (output captured) and returns each one's output,
-    /// in order; `None` for a command not started because an earlier one
-    /// failed. Every job token taken is given back.
-    pub fn run_all(commands: Vec<Command>) -> Vec<Option<io::Result<Output>>> {
-        let count = commands.len();
-        let mut pending: VecDeque<(usize, Command)> = commands.into_iter().enumerate().collect();
-        let mut results: Vec<Option<io::Result<Output>>> = (0..count).map(|_| None).collect();
-        let mut held: Vec<Option<u8>> = vec![None; count];
-        let (sender, finished) = mpsc::channel();
-        let launch = |index: usize, mut command: Command| {
-            let sender = sender.clone();
-            thread::spawn(move || {
-                let _ = sender.send((index, command.output()));
-            });
-        };
-        let jobserver = Jobserver::from_env();
-
-        let mut running = 0;
-        if let Some((index, command)) = pending.pop_front() {
-            launch(index, command);
-            running += 1;
-        }
-        while running > 0 {
-            if let Some(jobserver) = &jobserver {
-                while !pending.is_empty() {
-                    let Some(byte) = jobserver.try_acquire() else {
-                        break;
-                    };
-                    let (index, command) = pending.pop_front().expect("not empty");
-                    held[index] = Some(byte);
-                    launch(index, command);
-                    running += 1;
-                }
-            }
-            let waiting_for_tokens = jobserver.is_some() && !pending.is_empty();
-            let event = if waiting_for_tokens {
-                finished.recv_timeout(POLL)
-            } else {
-                finished.recv().map_err(|_| RecvTimeoutError::Disconnected)
-            };
-            let (index, output) = match event {
-                Ok(event) => event,
-                Err(RecvTimeoutError::Timeout) => continue,
-                Err(RecvTimeoutError::Disconnected) => unreachable!("a sender is kept"),
-            };
-            running -= 1;
-            if !output.as_ref().is_ok_and(|o| o.status.success()) {
-                pending.clear();
-            }
-            results[index] = Some(output);
-            // The unit's token, or the script's own, passes to the next unit.
-            match (pending.pop_front(), held[index]) {
-                (Some((next, command)), token) => {
-                    held[next] = token;
-                    launch(next, command);
-                    running += 1;
-                }
-                (None, Some(byte)) => {
-                    if let Some(jobserver) = &jobserver {
-                        jobserver.release(byte);
-                    }
-                }
-                (None, None) => {}
-            }
-        }
-        results
-    }
+    "src".into()
 }
 
 #[cfg(not(unix))]
-fn compile(units: &[String], include: &Path, out_dir: &Path) {
+fn compile(units: &[String], src: &str, out_dir: &str) {
     let mut build = cc::Build::new();
     build
         .cpp(true)
         .std("c++20")
         .debug(false)
-        .opt_level(CORE_OPT_LEVEL)
-        .include(include)
-        .warnings(true)
-        .files(units.iter().map(|unit| out_dir.join(unit)));
+        .include(src)
+        .warnings(true);
+    for unit in units {
+        build.file(format!("{out_dir}/{unit}"));
+    }
     if build.get_compiler().is_like_msvc() {
-        // The core throws and catches C++ exceptions, which MSVC unwinds
-        // (running destructors) only when asked.
-        build.flag("/EHsc");
+        // MSVC has no -Og: /O1, its lightest optimisation. The core throws
+        // and catches C++ exceptions, which MSVC unwinds (running
+        // destructors) only when asked.
+        build.opt_level(1).flag("/EHsc");
+    } else {
+        build.opt_level_str(CORE_OPT_LEVEL);
     }
     build.compile("vantrelo_core");
 }

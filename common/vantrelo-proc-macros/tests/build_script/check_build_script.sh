@@ -3,13 +3,14 @@
 # compiling the core: build.rs is compiled alone and run with stand-in
 # compiler and archiver scripts that record their command lines, under the
 # environments a user sets (cc's variable precedence, quoted paths, compiler
-# wrappers, libc++, failures) and with a jobserver holding a known number of
-# tokens. Usage: check_build_script.sh WORK_DIR
+# wrappers, libc++, link-time optimisation, failures) and with a jobserver
+# holding a known number of tokens. Usage: check_build_script.sh WORK_DIR
 set -euo pipefail
 crate=$(cd "$(dirname "$0")/../.." && pwd)
-work=$1
-rm -rf "$work"
-mkdir -p "$work/out" "$work/bin dir"
+rm -rf "$1"
+mkdir -p "$1/out" "$1/bin dir"
+# Absolute, as cargo's OUT_DIR is: the compilers run there.
+work=$(cd "$1" && pwd)
 rustc --edition 2021 --crate-name build_script "$crate/build.rs" -o "$work/build-script" 2>&1
 failures=0
 check() { # description, then a command that must succeed
@@ -18,9 +19,11 @@ check() { # description, then a command that must succeed
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
 }
 
-# The stand-in compiler: logs one line per call (its name and arguments),
-# answers --version as clang or GCC, sleeps on request so that overlapping
-# compiles show, writes the object, and fails on request.
+# The stand-in compiler: logs one line per call (its name, arguments and
+# folder), answers --version as clang or GCC, sleeps on request so that
+# overlapping compiles show, writes the object (empty, or a real one made by
+# FAKE_OBJECT, a compiler command that reads C from its input), and fails on
+# request.
 fake="$work/bin dir/fake c++"
 cat >"$fake" <<'SCRIPT'
 #!/usr/bin/env bash
@@ -28,12 +31,18 @@ if [ "${1:-}" = --version ]; then
   if [ -n "${FAKE_CLANG:-}" ]; then echo "clang version 16.0.6"; else echo "g++ (Debian 12.2.0) 12.2.0"; fi
   exit 0
 fi
-echo "$(basename "$0") $* start $(date +%s%N)" >>"$FAKE_LOG"
+echo "$(basename "$0") $* in $PWD start $(date +%s%N)" >>"$FAKE_LOG"
 [ -n "${FAKE_SLEEP:-}" ] && sleep "$FAKE_SLEEP"
 out=
 while [ $# -gt 0 ]; do [ "$1" = -o ] && out=$2; shift; done
 if [ -n "${FAKE_FAIL:-}" ]; then echo "unit.cpp:1:1: error: this unit is broken" >&2; exit 1; fi
-: >"$out"
+if [ -n "${FAKE_OBJECT:-}" ]; then
+  source='void vt_expand(void) {}'
+  [ -z "${FAKE_SOURCE:-}" ] || source=$FAKE_SOURCE
+  echo "$source" | $FAKE_OBJECT -x c -c - -o "$out" || exit 1
+else
+  : >"$out"
+fi
 echo "end $(date +%s%N)" >>"$FAKE_LOG"
 SCRIPT
 cp "$fake" "$work/bin dir/other-c++"
@@ -42,19 +51,35 @@ printf '#!/usr/bin/env bash\necho "wrapper $1" >>"$FAKE_LOG"\nexec "$@"\n' >"$wo
 chmod +x "$work/bin dir/"*
 
 triple=$(rustc -vV | sed -n 's/^host: //p')
-run() { # runs the build script with cargo's variables and the given ones
+build_script() { # runs the build script with cargo's variables and the given ones
   : >"$work/log"
   env -i PATH="$PATH" HOME="$HOME" FAKE_LOG="$work/log" \
     CARGO_MANIFEST_DIR="$crate" OUT_DIR="$work/out" TARGET="$triple" HOST="$triple" \
     CARGO_CFG_TARGET_OS=linux CARGO_CFG_TARGET_VENDOR=unknown CARGO_CFG_TARGET_ARCH=x86_64 \
     AR="$work/bin dir/fake-ar" "$@" "$work/build-script" >"$work/stdout" 2>"$work/stderr"
 }
+run() { # the build script, which must succeed
+  build_script "$@" || unexpected "the build script failed with $*: $(tail -n1 "$work/stderr")"
+}
+run_failing() { # the build script, which must fail
+  ! build_script "$@" || unexpected "the build script succeeded with $*"
+}
+# An outcome not expected, which also skips the checks on that run; counted
+# from a file, since some runs happen in subshells.
+unexpected() { echo "FAILED: $1" >&2; echo "$1" >>"$work/unexpected"; return 1; }
 logged() { grep -q -- "$1" "$work/log"; }
 said() { grep -q -- "$1" "$work/stderr"; }
 compiles() { grep -c ' start ' "$work/log"; }
 
 q="'$work/bin dir/fake c++'"
-run CXX="$q" && check "a quoted compiler path with a space" logged '^fake c++ .*-c .*/out/vantrelo_core_0.cpp'
+run CXX="$q" && check "a quoted compiler path with a space" logged '^fake c++ .*-c vantrelo_core_0.cpp'
+# What a compiler cache hashes does not depend on where the crate and the
+# target folder lie: the compiler runs in OUT_DIR, every name relative to it,
+# the sources through a link there.
+run CXX="$q" && check "compiled in OUT_DIR, the sources through a link there" bash -c \
+  "grep -q -- ' -I src .*-c vantrelo_core_0.cpp -o vantrelo_core_0.o in $work/out start' '$work/log' &&
+   [ \"\$(readlink '$work/out/src')\" = '$crate/src' ] && ! grep -q -- '$crate' '$work/log'"
+(cd "$work" && run CXX="bin dir/fake c++") && check "a compiler path relative to the script's folder" logged '^fake c++ '
 run CXX="$work/bin dir/fake c++" && check "an unquoted path that names a file" logged '^fake c++ '
 run CXX="'$work/bin dir/wrapper' $q -DFROM_CXX" &&
   check "a wrapper before the compiler, and flags in CXX" logged '^fake c++ -DFROM_CXX'
@@ -62,16 +87,31 @@ run CXX=/nonexistent/c++ HOST_CXX="$q" && check "HOST_CXX over CXX" logged '^fak
 run HOST_CXX=/nonexistent "CXX_${triple//[-.]/_}=$q" && check "CXX_<triple with underscores> over HOST_CXX" logged '^fake c++ '
 run "CXX_${triple//[-.]/_}=/nonexistent" "CXX_$triple=$q" && check "CXX_<triple> over its underscored form" logged '^fake c++ '
 run CXX="$q" CXXFLAGS=-O3 HOST_CXXFLAGS=-DHOST "CXXFLAGS_$triple=-DTRIPLE" CPPFLAGS=-DPRE &&
-  check "-O1 first, then CPPFLAGS, then CXXFLAGS from the least to the most specific" \
-    logged ' -O1 .* -DPRE -O3 -DHOST -DTRIPLE -c '
+  check "-Og first, then CPPFLAGS, then CXXFLAGS from the least to the most specific" \
+    logged ' -Og .* -DPRE -O3 -DHOST -DTRIPLE -c '
 run CXX="$q" CC_SHELL_ESCAPED_FLAGS=1 CXXFLAGS="-DNAME='\"a b\"'" &&
   check "shell-escaped flags on request" logged '-DNAME="a b" -c'
-run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -O1 -fPIC'
+run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -Og -fPIC'
 run CXX="$q" && check "the archive of the two units, deterministic" \
-  logged '^ar crsD .*/libvantrelo_core.a .*/vantrelo_core_0.o .*/vantrelo_core_1.o$'
+  logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
 run CXX="$q" && check "libstdc++ linked by default" grep -qx 'cargo:rustc-link-lib=stdc++' "$work/stdout"
-check "one rerun line for the sources" test "$(grep -c rerun-if-changed "$work/stdout")" = 1
+# Cargo reruns the script when a watched file changes, or any file in a
+# watched folder: the C++ files are watched, the Rust files beside them not.
+watched() { sed -n 's/^cargo:rerun-if-changed=//p' "$work/stdout"; }
+covered() { # every .cpp and .h under src/ is watched itself or by a folder above it
+  local file dir
+  while IFS= read -r file; do
+    dir=$file
+    until watched | grep -qxF -- "$dir"; do
+      dir=$(dirname "$dir")
+      [ "$dir" != "$crate/src" ] || { echo "not watched: $file" >&2; return 1; }
+    done
+  done < <(find "$crate/src" -name '*.cpp' -o -name '*.h')
+}
+check "every C++ source watched" covered
+check "the Rust files and src/ itself not watched" \
+  bash -c "! grep -qE '^cargo:rerun-if-changed=((.*/)?src/?|.*\.rs)\$' '$work/stdout'"
 run CXX="$q" FAKE_CLANG=1 CXXSTDLIB=c++ &&
   check "CXXSTDLIB=c++ compiles clang with -stdlib=libc++ and links libc++" \
     bash -c "grep -q -- '-stdlib=libc++' '$work/log' && grep -qx 'cargo:rustc-link-lib=c++' '$work/stdout'"
@@ -79,17 +119,38 @@ run CXX="$q" CXXFLAGS=-stdlib=libc++ && check "-stdlib=libc++ in CXXFLAGS links 
   grep -qx 'cargo:rustc-link-lib=c++' "$work/stdout"
 run CXX="$q" HOST_CXXSTDLIB= CXXSTDLIB=c++ && check "an empty HOST_CXXSTDLIB links no standard library" \
   bash -c "! grep -q 'rustc-link-lib=std\|rustc-link-lib=c++' '$work/stdout'"
-! run CXX="$q" CXXSTDLIB=c++ && check "CXXSTDLIB=c++ with GCC fails with what to set" \
+run_failing CXX="$q" CXXSTDLIB=c++ && check "CXXSTDLIB=c++ with GCC fails with what to set" \
   bash -c "tail -n1 '$work/stderr' | grep -q 'set CXX (or HOST_CXX) to clang++'"
 run CXX="$q" CARGO_CFG_TARGET_OS=macos CARGO_CFG_TARGET_VENDOR=apple CARGO_CFG_TARGET_ARCH=aarch64 \
   MACOSX_DEPLOYMENT_TARGET=12.3 &&
   check "macOS: the host's -arch, the deployment target, libc++" bash -c \
     "grep -q -- '-arch arm64 -mmacosx-version-min=12.3' '$work/log' && grep -qx 'cargo:rustc-link-lib=c++' '$work/stdout'"
-! run CXX=/nonexistent/c++ && check "a missing compiler: one message, last, naming the variables" \
+run_failing CXX=/nonexistent/c++ && check "a missing compiler: one message, last, naming the variables" \
   bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with CXX_$triple, HOST_CXX or CXX' && ! grep -q panicked '$work/stderr'"
-! run CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last, no panic" \
+run_failing CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last, no panic" \
   bash -c "sed -n '/this unit is broken/,\$p' '$work/stderr' | grep -q 'did not compile' && tail -n1 '$work/stderr' | grep -q 'choose it with' && ! grep -q panicked '$work/stderr'"
-! run CXX="'unterminated" && check "a malformed CXX is reported" said 'unterminated single quote'
+run_failing CXX="'unterminated" && check "a malformed CXX is reported" said 'unterminated single quote'
+run_failing CXX="''" && check "an empty program name is reported" \
+  bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with' && grep -q 'cannot run \`\` (from CXX)' '$work/stderr' && ! grep -q panicked '$work/stderr'"
+
+# Link-time optimisation (distributions' CXXFLAGS=-flto=auto) would leave
+# objects that the Rust linker cannot use: the flags are followed by
+# -fno-lto, and a library whose objects do not define the entry stops the
+# build with a message that names the flag.
+run CXX="$q -flto" CXXFLAGS="-O2 -flto=auto" && check "-fno-lto after flags that ask for -flto" \
+  logged '^fake c++ -flto .* -O2 -flto=auto -fno-lto -c '
+run CXX="$q" CXXFLAGS=-O2 && check "no -fno-lto otherwise" bash -c "! grep -q -- -fno-lto '$work/log'"
+real_ar=(AR=ar FAKE_OBJECT=cc)
+run CXX="$q" "${real_ar[@]}" && check "objects of machine code that define the entry" test -s "$work/out/libvantrelo_core.a"
+entry_missing() { # the build stopped, with the message last
+  tail -n1 "$work/stderr" | grep -q 'does not define vt_expand.*add -fno-lto to CXXFLAGS' && ! grep -q panicked "$work/stderr"
+}
+run_failing CXX="$q" "${real_ar[@]}" FAKE_SOURCE='void other(void) {}' &&
+  check "objects that do not define the entry: a message naming the flag" entry_missing
+run_failing CXX="$q" AR=ar FAKE_OBJECT="cc -flto" && check "GCC's link-time optimisation objects: the same message" entry_missing
+if command -v clang-16 >/dev/null; then
+  run_failing CXX="$q" AR=ar FAKE_OBJECT="clang-16 -flto" && check "LLVM bitcode: the same message" entry_missing
+fi
 
 # The jobserver: a fifo holding TOKENS free jobs. The script holds one job
 # itself, so with no token the units run one after another and with one
@@ -120,5 +181,19 @@ left=$(jobserver_run fds 1) && check "inherited descriptors: two compiles at onc
 check "inherited descriptors: the token given back" test "$left" = 1
 run CXX="$q" FAKE_SLEEP=0.2 CARGO_MAKEFLAGS="-j --jobserver-auth=250,251" &&
   check "descriptors that are not open: one compile at a time" test "$(overlap)" = 1
+# Descriptors (or a fifo path) that name regular files are no jobserver:
+# nothing is read from them (the compiles run one at a time) and nothing is
+# written to them.
+printf ab >"$work/tokens" && printf xy >"$work/other"
+stamp() { stat -c '%s %y %z' "$work/tokens" "$work/other"; cat "$work/tokens" "$work/other"; }
+before=$(stamp)
+exec 7<"$work/tokens" 8>>"$work/other"
+run CXX="$q" FAKE_SLEEP=0.2 CARGO_MAKEFLAGS="-j --jobserver-auth=7,8" &&
+  check "descriptors of regular files: one compile at a time" test "$(overlap)" = 1
+exec 7<&- 8>&-
+run CXX="$q" FAKE_SLEEP=0.2 CARGO_MAKEFLAGS="-j --jobserver-auth=fifo:$work/tokens" &&
+  check "a fifo path that names a regular file: one compile at a time" test "$(overlap)" = 1
+check "regular files named as the jobserver: neither read nor written" test "$(stamp)" = "$before"
 
+[ -f "$work/unexpected" ] && failures=$((failures + $(wc -l <"$work/unexpected")))
 [ "$failures" = 0 ] || { echo "$failures build-script check(s) failed" >&2; exit 1; }

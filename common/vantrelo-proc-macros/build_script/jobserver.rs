@@ -1,0 +1,243 @@
+//! Runs the compiles within the jobs cargo gave: the build script holds one
+//! job itself, and takes one more from cargo's jobserver for each compile it
+//! runs beside the first, handing each on to the next compile or giving it
+//! back as soon as a compile ends. Without a usable jobserver the compiles
+//! run one after another.
+
+use std::env;
+
+use crate::{find, occurs_at};
+use std::fs::{self, File, OpenOptions};
+use std::io::{self, Read, Write};
+use std::mem::ManuallyDrop;
+use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
+use std::process::{Child, Command, ExitStatus};
+use std::thread;
+use std::time::Duration;
+
+/// `O_NONBLOCK` of the host, where it is known.
+const O_NONBLOCK: Option<i32> = if cfg!(any(target_os = "linux", target_os = "android")) {
+    if cfg!(any(target_arch = "mips", target_arch = "mips64")) {
+        Some(0x80)
+    } else if cfg!(any(target_arch = "sparc", target_arch = "sparc64")) {
+        Some(0x4000)
+    } else if cfg!(any(
+        target_arch = "x86",
+        target_arch = "x86_64",
+        target_arch = "arm",
+        target_arch = "aarch64",
+        target_arch = "riscv32",
+        target_arch = "riscv64",
+        target_arch = "powerpc",
+        target_arch = "powerpc64",
+        target_arch = "s390x",
+        target_arch = "loongarch64"
+    )) {
+        Some(0o4000)
+    } else {
+        None
+    }
+} else if cfg!(any(
+    target_os = "macos",
+    target_os = "ios",
+    target_os = "freebsd",
+    target_os = "openbsd",
+    target_os = "netbsd",
+    target_os = "dragonfly"
+)) {
+    Some(0x4)
+} else {
+    None
+};
+
+/// How often the script looks for an ended compile or a free token while
+/// more than one thing can happen.
+const POLL: Duration = Duration::from_millis(5);
+
+/// Cargo's jobserver: a pipe (or a named fifo) holding one byte per free
+/// job; a job is taken by reading a byte and given back by writing it. The
+/// script reads through a file description of its own, without blocking,
+/// so that it never waits on the pipe while a compile that ends could hand
+/// its job on. Like the commands and children, never dropped (see
+/// `crate::command`).
+struct Jobserver {
+    read: ManuallyDrop<File>,
+    write: ManuallyDrop<File>,
+}
+
+impl Jobserver {
+    /// The jobserver named in `CARGO_MAKEFLAGS`: `--jobserver-auth=fifo:PATH`,
+    /// or inherited descriptors `R,W`, opened again through `/proc` (Linux
+    /// only: elsewhere `/dev/fd` shares the description, whose blocking mode
+    /// is cargo's).
+    ///
+    /// Only a pipe or a fifo is a jobserver: descriptors that are not open,
+    /// or that name any other file (a make that closed its jobserver and
+    /// opened something else under the numbers), are left alone, neither
+    /// read nor written.
+    fn from_env() -> Option<Jobserver> {
+        let flags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
+        let bytes = flags.as_bytes();
+        // The value of the last word that names it (cargo writes two
+        // spellings), from `start` to `end`.
+        let (mut start, mut end) = (0, 0);
+        let mut at = 0;
+        while let Some(found) = find(bytes, b"--jobserver-", at) {
+            at = found + 12;
+            let name = if occurs_at(bytes, b"auth=", at) {
+                5
+            } else if occurs_at(bytes, b"fds=", at) {
+                4
+            } else {
+                continue;
+            };
+            start = at + name;
+            end = find(bytes, b" ", start).unwrap_or(bytes.len());
+        }
+        let (read, write) = if occurs_at(bytes, b"fifo:", start) {
+            let path = &flags[start + 5..end];
+            (path.to_string(), path.to_string())
+        } else if cfg!(any(target_os = "linux", target_os = "android")) {
+            // Two descriptors: digits, a comma, digits.
+            let comma = find(bytes, b",", start).unwrap_or(end);
+            if comma >= end || comma == start || comma + 1 == end {
+                return None;
+            }
+            for i in start..end {
+                if i != comma && !bytes[i].is_ascii_digit() {
+                    return None;
+                }
+            }
+            let read = crate::concat(&["/proc/self/fd/", &flags[start..comma]]);
+            (
+                read,
+                crate::concat(&["/proc/self/fd/", &flags[comma + 1..end]]),
+            )
+        } else {
+            return None;
+        };
+        let nonblocking = O_NONBLOCK?;
+        if !is_fifo(&read) || !is_fifo(&write) {
+            return None;
+        }
+        // `Err(_e)`, not `Err(_)`: the error is moved out, so that no
+        // `File` is ever dropped here either.
+        let mut options = OpenOptions::new();
+        let read = match options
+            .read(true)
+            .custom_flags(nonblocking)
+            .open(read.as_str())
+        {
+            Ok(file) => ManuallyDrop::new(file),
+            Err(_e) => return None,
+        };
+        let write = match OpenOptions::new().write(true).open(write.as_str()) {
+            Ok(file) => ManuallyDrop::new(file),
+            Err(_e) => return None,
+        };
+        Some(Jobserver { read, write })
+    }
+}
+
+/// Whether `path` is a pipe or a fifo. For `/proc/self/fd/N` the kernel
+/// answers for the open file behind descriptor N, as `fstat` on it does.
+fn is_fifo(path: &str) -> bool {
+    match fs::metadata(path) {
+        Ok(metadata) => metadata.file_type().is_fifo(),
+        Err(_) => false,
+    }
+}
+
+/// A command's state, and in the end its outcome.
+pub enum Slot {
+    Waiting(ManuallyDrop<Command>),
+    /// On the script's own job (`None`) or on a token from cargo.
+    Running(ManuallyDrop<Child>, Option<u8>),
+    Ended(ExitStatus),
+    /// It did not start (or could not be waited for).
+    Failed(io::Error),
+}
+
+/// Runs every waiting command, leaving each one's outcome in its slot;
+/// a command not started because an earlier one failed stays waiting.
+/// Every token taken is given back before it returns.
+pub fn run_all(slots: &mut [Slot]) {
+    let jobserver = Jobserver::from_env();
+    // The script's own job runs the first command; a command that ends
+    // hands its job to the next, and a job nobody takes is given back.
+    let mut job = Some(None);
+    loop {
+        let mut next = None;
+        let mut running = 0;
+        let mut stopped = false;
+        for j in 0..slots.len() {
+            let i = slots.len() - 1 - j;
+            match slots[i] {
+                Slot::Waiting(_) => next = Some(i),
+                Slot::Running(..) => running += 1,
+                Slot::Ended(status) => stopped |= !status.success(),
+                Slot::Failed(_) => stopped = true,
+            }
+        }
+        if stopped {
+            next = None;
+        }
+        if let (Some(i), Some(token)) = (next, job) {
+            job = None;
+            let Slot::Waiting(command) = &mut slots[i] else {
+                continue;
+            };
+            slots[i] = match command.spawn() {
+                Ok(child) => Slot::Running(ManuallyDrop::new(child), token),
+                Err(e) => {
+                    job = Some(token);
+                    Slot::Failed(e)
+                }
+            };
+            continue;
+        }
+        if let (Some(Some(byte)), Some(jobserver)) = (job.take(), &jobserver) {
+            let _ = (&*jobserver.write).write(&[byte]);
+        }
+        if running == 0 {
+            return;
+        }
+        if next.is_some() {
+            if let Some(jobserver) = &jobserver {
+                let mut byte = [0];
+                if let Ok(1) = (&*jobserver.read).read(&mut byte) {
+                    job = Some(Some(byte[0]));
+                    continue;
+                }
+            }
+        }
+        // Nothing else can happen until a compile ends: wait for it, or
+        // when more can (another compile ends, a token comes), look again
+        // in a moment.
+        let poll = running > 1 || (next.is_some() && jobserver.is_some());
+        for i in 0..slots.len() {
+            let Slot::Running(child, token) = &mut slots[i] else {
+                continue;
+            };
+            let token = *token;
+            let status = if poll {
+                child.try_wait()
+            } else {
+                match child.wait() {
+                    Ok(status) => Ok(Some(status)),
+                    Err(e) => Err(e),
+                }
+            };
+            slots[i] = match status {
+                Ok(None) => continue,
+                Ok(Some(status)) => Slot::Ended(status),
+                Err(e) => Slot::Failed(e),
+            };
+            job = Some(token);
+            break;
+        }
+        if job.is_none() {
+            thread::sleep(POLL);
+        }
+    }
+}
