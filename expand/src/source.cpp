@@ -32,27 +32,31 @@ void Handed::add(TokenIndex begin, TokenIndex end) {
 
 namespace {
 
+Piece piece_at(const TokenBuffer& buffer, TokenIndex i, std::uint32_t offset) {
+  Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None, offset};
+  switch (piece.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Literal:
+      piece.text = std::string(buffer.text(i));
+      break;
+    case TokenKind::Punct:
+      piece.punct = buffer.punct(i);
+      piece.joint = buffer.joint(i);
+      break;
+    case TokenKind::GroupOpen:
+    case TokenKind::GroupClose:
+      piece.delimiter = buffer.delimiter(i);
+      break;
+  }
+  return piece;
+}
+
 void flatten_copy(std::vector<Piece>& out, const Handed& input,
                   TokenIndex tree) {
   const TokenBuffer buffer = input.buffer();
   const TokenIndex end = buffer.next_tree(tree);
   for (TokenIndex i = tree; i < end; ++i) {
-    Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None, input.offset(i)};
-    switch (piece.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-        piece.text = std::string(buffer.text(i));
-        break;
-      case TokenKind::Punct:
-        piece.punct = buffer.punct(i);
-        piece.joint = buffer.joint(i);
-        break;
-      case TokenKind::GroupOpen:
-      case TokenKind::GroupClose:
-        piece.delimiter = buffer.delimiter(i);
-        break;
-    }
-    out.push_back(std::move(piece));
+    out.push_back(piece_at(buffer, i, input.offset(i)));
   }
 }
 
@@ -67,22 +71,7 @@ void flatten_source(std::vector<Piece>& out, tokens::TextView text,
   }
   const TokenBuffer buffer = lexed.value().buffer();
   for (TokenIndex i = 0; i < buffer.size(); ++i) {
-    Piece piece{buffer.kind(i), {}, 0, false, Delimiter::None, call_site};
-    switch (piece.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-        piece.text = std::string(buffer.text(i));
-        break;
-      case TokenKind::Punct:
-        piece.punct = buffer.punct(i);
-        piece.joint = buffer.joint(i);
-        break;
-      case TokenKind::GroupOpen:
-      case TokenKind::GroupClose:
-        piece.delimiter = buffer.delimiter(i);
-        break;
-    }
-    out.push_back(std::move(piece));
+    out.push_back(piece_at(buffer, i, call_site));
   }
 }
 
