@@ -496,24 +496,35 @@ def scaling(args, ws, work):
 # ---------------------------------------------------------------- builds
 
 
+# The first clang++ on PATH, the plain name first.
+CLANG = next((name for name in ("clang++", "clang++-19", "clang++-18", "clang++-17", "clang++-16")
+              if shutil.which(name)), None)
+CLANG_LABEL = f"vantrelo-proc-macros, its C++ built by clang (`CXX={CLANG}`)"
+SYN_FULL_LABEL = "syn 2 `full` + quote + proc-macro2 (the same ten macros)"
+SYN_DEFAULT_LABEL = "syn 2 default features + quote + proc-macro2 (the same ten macros)"
+
+
 def clean_builds(args, crate_dir, work):
     """Clean builds on 2 cores, interleaved; returns {label: [seconds]}."""
     subjects = [
         ("vantrelo-proc-macros", crate_dir, ["-p", "vantrelo-proc-macros"]),
-        ("syn 2 `full` + quote + proc-macro2 (the same ten macros)", PEERS,
+        (CLANG_LABEL, crate_dir, ["-p", "vantrelo-proc-macros"], {"CXX": CLANG or ""}),
+        (SYN_FULL_LABEL, PEERS,
          ["-p", "bench-syn-peer", "--features", "full"]),
-        ("syn 2 default features + quote + proc-macro2 (the same ten macros)", PEERS, ["-p", "bench-syn-peer"]),
+        (SYN_DEFAULT_LABEL, PEERS, ["-p", "bench-syn-peer"]),
         ("strum 0.27 with `derive` (strum_macros and its deps)", PEERS, ["-p", "bench-strum-peer"]),
         ("floor (plain proc_macro)", PEERS, ["-p", "bench-floor"]),
         ("identity derive (empty proc-macro crate)", PEERS, ["-p", "bench-identity"]),
     ]
     run(["cargo", "fetch", "-q"], cwd=PEERS)
-    times = {label: [] for label, _, _ in subjects}
+    if CLANG is None:
+        subjects = [subject for subject in subjects if subject[0] != CLANG_LABEL]
+    times = {subject[0]: [] for subject in subjects}
     for round_index in range(args.rounds):
         order = subjects[round_index % len(subjects):] + subjects[:round_index % len(subjects)]
-        for label, directory, cargo_args in order:
+        for label, directory, cargo_args, *extra in order:
             target = Path(tempfile.mkdtemp(dir=work, prefix="build-"))
-            env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_INCREMENTAL="0")
+            env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_INCREMENTAL="0", **(extra[0] if extra else {}))
             env.pop("RUSTC_WRAPPER", None)
             start = time.monotonic()
             run(["taskset", "-c", "0,1", "cargo", "build", "-q", "-j2", "--offline"] + cargo_args,
@@ -771,6 +782,13 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
                          f"| {ratio_text} |")
             summary[("build", label)] = statistics.median(ratios)
         lines.append("")
+        if CLANG_LABEL in times:
+            for peer in (SYN_FULL_LABEL, SYN_DEFAULT_LABEL):
+                ratios = [a / b for a, b in zip(times[CLANG_LABEL], times[peer])]
+                summary[("build", CLANG, peer)] = statistics.median(ratios)
+                lines.append(f"With {CLANG}, ours / {peer}: {statistics.median(ratios):.2f} "
+                             f"({min(ratios):.2f}-{max(ratios):.2f}).")
+                lines.append("")
     if added:
         ours_label = ADDED_SUBJECTS[0][0]
         ours = added[ours_label]
