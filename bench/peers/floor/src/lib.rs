@@ -42,6 +42,20 @@ impl Out {
         self.0.push(TokenTree::Group(Group::new(delimiter, stream)));
         self
     }
+    /// `#[allow(deprecated)]`, as the macro crate puts on every impl.
+    fn allow_deprecated(&mut self) -> &mut Self {
+        let mut lint = Out::new();
+        lint.ident("deprecated");
+        let mut attribute = Out::new();
+        attribute.ident("allow").group(Delimiter::Parenthesis, lint);
+        self.op("#").group(Delimiter::Bracket, attribute)
+    }
+    /// `#[doc = "text"]`.
+    fn doc(&mut self, text: &str) -> &mut Self {
+        let mut attribute = Out::new();
+        attribute.ident("doc").op("=").string(text);
+        self.op("#").group(Delimiter::Bracket, attribute)
+    }
     fn path(&mut self, segments: &[&str]) -> &mut Self {
         for segment in segments {
             self.op("::").ident(segment);
@@ -105,9 +119,10 @@ pub fn floor_enum_display(input: TokenStream) -> TokenStream {
     let mut self_param = Out::new();
     self_param.op("&").ident("self");
     let mut method = Out::new();
+    method.doc("The variant's name, exactly as written.");
     method.ident("pub").ident("fn").ident("to_str").group(Delimiter::Parenthesis, self_param);
     method.op("->").op("&").lifetime("static").ident("str").group(Delimiter::Brace, matched);
-    out.ident("impl").copy(&name).group(Delimiter::Brace, method);
+    out.allow_deprecated().ident("impl").copy(&name).group(Delimiter::Brace, method);
     // impl ::std::fmt::Display for Name { fn fmt(..) -> .. { ::std::write!(f, "{}", self.to_str()) } }
     let mut call = Out::new();
     call.ident("self").op(".").ident("to_str").group(Delimiter::Parenthesis, Out::new());
@@ -119,7 +134,7 @@ pub fn floor_enum_display(input: TokenStream) -> TokenStream {
     let mut fmt = Out::new();
     fmt_signature(&mut fmt);
     fmt.group(Delimiter::Brace, fmt_body);
-    out.ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
+    out.allow_deprecated().ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
     out.group(Delimiter::Brace, fmt);
     out.0.into_iter().collect()
 }
@@ -253,7 +268,7 @@ pub fn floor_config_display(input: TokenStream) -> TokenStream {
     fmt_signature(&mut fmt);
     fmt.group(Delimiter::Brace, statements);
     let mut out = Out::new();
-    out.ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
+    out.allow_deprecated().ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
     out.group(Delimiter::Brace, fmt);
     out.0.into_iter().collect()
 }

@@ -72,9 +72,12 @@ pub fn syn_enum_display(input: TokenStream) -> TokenStream {
         let variants = fieldless_variants(enum_data(&input, &message)?, name, "EnumDisplay")?;
         let texts = variants.iter().map(|variant| variant.to_string());
         Ok(quote! {
+            #[allow(deprecated)]
             impl #name {
+                #[doc = "The variant's name, exactly as written."]
                 pub fn to_str(&self) -> &'static str { match self { #(Self::#variants => #texts,)* } }
             }
+            #[allow(deprecated)]
             impl ::std::fmt::Display for #name {
                 fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
                     ::std::write!(f, "{}", self.to_str())
@@ -93,6 +96,7 @@ pub fn syn_enum_from_str(input: TokenStream) -> TokenStream {
         let keys = variants.iter().map(|variant| variant.to_string().to_ascii_lowercase());
         let message = format!("invalid {name} string: '{{}}'");
         Ok(quote! {
+            #[allow(deprecated)]
             impl ::std::str::FromStr for #name {
                 type Err = ::std::string::String;
                 fn from_str(s: &str) -> ::std::result::Result<Self, Self::Err> {
@@ -128,7 +132,10 @@ pub fn syn_enum_all(input: TokenStream) -> TokenStream {
             .collect::<Result<Vec<_>>>()?;
         let count = variants.len();
         Ok(quote! {
-            impl #name { pub const ALL: [Self; #count] = [#(Self::#variants,)*]; }
+            #[allow(deprecated)]
+            impl #name {
+                #[doc = "Every variant, once each, in declaration order."]
+                pub const ALL: [Self; #count] = [#(Self::#variants,)*]; }
         })
     })
 }
@@ -165,6 +172,7 @@ pub fn syn_custom_value_enum(input: TokenStream) -> TokenStream {
             }
         }
         Ok(quote! {
+            #[allow(deprecated)]
             impl ::clap::ValueEnum for #name {
                 fn value_variants<'a>() -> &'a [Self] {
                     const ALL: &[#name] = &[#(#name::#listed,)*];
@@ -305,6 +313,7 @@ pub fn syn_config_display(input: TokenStream) -> TokenStream {
         let (impl_generics, _, _) = generics.split_for_impl();
         let (_, type_generics, where_clause) = input.generics.split_for_impl();
         Ok(quote! {
+            #[allow(deprecated)]
             impl #impl_generics ::std::fmt::Display for #name #type_generics #where_clause {
                 fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
                     ::std::writeln!(f)?;
@@ -321,8 +330,9 @@ pub fn syn_fake_encode(input: TokenStream) -> TokenStream {
         let name = &input.ident;
         let (impl_generics, type_generics, where_clause) = input.generics.split_for_impl();
         Ok(quote! {
+            #[allow(deprecated)]
             impl #impl_generics ::bincode::Encode for #name #type_generics #where_clause {
-                fn encode<E: ::bincode::enc::Encoder>(&self, _encoder: &mut E)
+                fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E)
                     -> ::std::result::Result<(), ::bincode::error::EncodeError> {
                     ::std::result::Result::Ok(())
                 }
@@ -338,20 +348,22 @@ pub fn syn_fake_decode(input: TokenStream) -> TokenStream {
         let (_, type_generics, where_clause) = input.generics.split_for_impl();
         // The impl lists write lifetimes first, wherever they were inserted.
         let mut decode = input.generics.clone();
-        decode.params.insert(0, parse_quote!(Context));
+        decode.params.insert(0, parse_quote!(__Context));
         let mut borrow_decode = decode.clone();
-        borrow_decode.params.insert(0, GenericParam::Lifetime(parse_quote!('de)));
+        borrow_decode.params.insert(0, GenericParam::Lifetime(parse_quote!('__de)));
         let (decode_generics, _, _) = decode.split_for_impl();
         let (borrow_decode_generics, _, _) = borrow_decode.split_for_impl();
         Ok(quote! {
-            impl #decode_generics ::bincode::Decode<Context> for #name #type_generics #where_clause {
-                fn decode<D: ::bincode::de::Decoder<Context = Context>>(_decoder: &mut D)
+            #[allow(deprecated)]
+            impl #decode_generics ::bincode::Decode<__Context> for #name #type_generics #where_clause {
+                fn decode<__D: ::bincode::de::Decoder<Context = __Context>>(_decoder: &mut __D)
                     -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
                     ::std::result::Result::Ok(Self::default())
                 }
             }
-            impl #borrow_decode_generics ::bincode::BorrowDecode<'de, Context> for #name #type_generics #where_clause {
-                fn borrow_decode<D: ::bincode::de::BorrowDecoder<'de, Context = Context>>(_decoder: &mut D)
+            #[allow(deprecated)]
+            impl #borrow_decode_generics ::bincode::BorrowDecode<'__de, __Context> for #name #type_generics #where_clause {
+                fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = __Context>>(_decoder: &mut __D)
                     -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
                     ::std::result::Result::Ok(Self::default())
                 }
@@ -478,6 +490,7 @@ pub fn syn_partial_clone(input: TokenStream) -> TokenStream {
         let generics = bounded(&input.generics, &[parse_quote!(::vantrelo_common::frontend::PartialClone)]);
         let (impl_generics, type_generics, where_clause) = generics.split_for_impl();
         Ok(quote! {
+            #[allow(deprecated)]
             impl #impl_generics ::vantrelo_common::frontend::PartialClone for #name #type_generics #where_clause {
                 fn partial_clone(&self) -> Self { #body }
             }
@@ -508,11 +521,12 @@ pub fn syn_deserialize_default_on_error(_args: TokenStream, input: TokenStream) 
         let cfgs = field.attrs.iter().filter(|attr| attr.path().is_ident("cfg"));
         functions.push(quote! {
             #(#cfgs)*
-            fn #function<'de, D>(deserializer: D) -> ::std::result::Result<#ty, D::Error>
+            #[allow(deprecated)]
+            fn #function<'__de, __D>(deserializer: __D) -> ::std::result::Result<#ty, __D::Error>
             where
-                D: ::serde::Deserializer<'de>,
+                __D: ::serde::Deserializer<'__de>,
             {
-                let value = <#ty as ::serde::Deserialize<'de>>::deserialize(deserializer).unwrap_or_else(|err| {
+                let value = <#ty as ::serde::Deserialize<'__de>>::deserialize(deserializer).unwrap_or_else(|err| {
                     ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(#ident));
                     <#name as ::std::default::Default>::default().#ident
                 });
