@@ -14,29 +14,30 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 use std::ffi::c_void;
 use std::fmt::Write;
 
-/// Mirrors `vt_record` in `src/abi.h`.
+/// Mirrors `vt_record` in `src/abi.h`. Crate-visible, like the layouts and
+/// kinds below, for the test crate that stands in for the core.
 #[repr(C)]
 #[derive(Clone, Copy)]
-struct Record {
-    kind: u8,
-    flag: u8,
-    reserved: u16,
-    value: u32,
-    text_start: u32,
-    text_len: u32,
+pub(crate) struct Record {
+    pub(crate) kind: u8,
+    pub(crate) flag: u8,
+    pub(crate) reserved: u16,
+    pub(crate) value: u32,
+    pub(crate) text_start: u32,
+    pub(crate) text_len: u32,
 }
 
 const _: () = assert!(std::mem::size_of::<Record>() == 16);
 
 /// Mirrors `vt_expansion` in `src/abi.h`.
 #[repr(C)]
-struct Expansion {
-    status: u32,
-    records: *const Record,
-    record_count: usize,
-    text: *const u8,
-    text_len: usize,
-    owner: *mut c_void,
+pub(crate) struct Expansion {
+    pub(crate) status: u32,
+    pub(crate) records: *const Record,
+    pub(crate) record_count: usize,
+    pub(crate) text: *const u8,
+    pub(crate) text_len: usize,
+    pub(crate) owner: *mut c_void,
 }
 
 // `status` is padded to a pointer's alignment, then five pointer-sized fields.
@@ -56,20 +57,20 @@ unsafe extern "C" {
     fn vt_expansion_free(expansion: *mut Expansion);
 }
 
-const IDENT: u8 = 0;
-const PUNCT: u8 = 1;
-const LITERAL: u8 = 2;
-const GROUP_OPEN: u8 = 3;
-const GROUP_CLOSE: u8 = 4;
-const OUT_COPY: u8 = 5;
-const OUT_SOURCE: u8 = 6;
+pub(crate) const IDENT: u8 = 0;
+pub(crate) const PUNCT: u8 = 1;
+pub(crate) const LITERAL: u8 = 2;
+pub(crate) const GROUP_OPEN: u8 = 3;
+pub(crate) const GROUP_CLOSE: u8 = 4;
+pub(crate) const OUT_COPY: u8 = 5;
+pub(crate) const OUT_SOURCE: u8 = 6;
 
-const LIT_STRING: u8 = 0;
-const LIT_INTEGER: u8 = 1;
-const LIT_INTEGER_USIZE: u8 = 2;
-const LIT_SOURCE: u8 = 3;
+pub(crate) const LIT_STRING: u8 = 0;
+pub(crate) const LIT_INTEGER: u8 = 1;
+pub(crate) const LIT_INTEGER_USIZE: u8 = 2;
+pub(crate) const LIT_SOURCE: u8 = 3;
 
-const STATUS_OK: u32 = 0;
+pub(crate) const STATUS_OK: u32 = 0;
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {

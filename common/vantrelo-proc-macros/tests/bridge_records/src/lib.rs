@@ -7,45 +7,14 @@
 mod bridge;
 
 use proc_macro::{TokenStream, TokenTree};
-use std::ffi::c_void;
 
-/// The same layout as `vt_record` in `src/abi.h`.
-#[repr(C)]
-#[derive(Clone, Copy)]
-struct Record {
-    kind: u8,
-    flag: u8,
-    reserved: u16,
-    value: u32,
-    text_start: u32,
-    text_len: u32,
-}
-
-/// The same layout as `vt_expansion` in `src/abi.h`.
-#[repr(C)]
-struct Expansion {
-    status: u32,
-    records: *const Record,
-    record_count: usize,
-    text: *const u8,
-    text_len: usize,
-    owner: *mut c_void,
-}
-
-const IDENT: u8 = 0;
-const PUNCT: u8 = 1;
-const LITERAL: u8 = 2;
-const GROUP_OPEN: u8 = 3;
-const GROUP_CLOSE: u8 = 4;
-const COPY: u8 = 5;
-const SOURCE: u8 = 6;
+use bridge::{
+    Expansion, Record, GROUP_CLOSE, GROUP_OPEN, IDENT, LITERAL, LIT_INTEGER, LIT_INTEGER_USIZE,
+    LIT_SOURCE, OUT_COPY as COPY, OUT_SOURCE as SOURCE, PUNCT,
+};
 
 const PARENTHESIS: u8 = 0;
 const BRACE: u8 = 1;
-
-const LIT_INTEGER: u8 = 1;
-const LIT_INTEGER_USIZE: u8 = 2;
-const LIT_SOURCE: u8 = 3;
 
 /// A record of the given kind, flag and value over `text[start..start + len]`.
 const fn record(kind: u8, flag: u8, value: u32, start: u32, len: u32) -> Record {
