@@ -361,6 +361,50 @@ def slug(text):
     return re.sub(r"\W+", "_", text).strip("_").lower()
 
 
+# ---------------------------------------------------------- same output
+
+
+def check_same_output(crate_dir, work):
+    """Stops the benchmark unless every peer but strum writes, for a few items
+    of each macro, the same expansion as ours: the per-use figures subtract
+    one hand-written expansion from both, so a peer that writes less looks
+    cheaper than it is. Compares `-Zunpretty=expanded` (with
+    RUSTC_BOOTSTRAP=1) of one crate, built once for each macro and side."""
+    root = work / "same"
+    (root / "src").mkdir(parents=True)
+    deps = {OURS_DEP, *PEER_DEPS}
+    modules = []
+    pairs = []  # (macro index, macro name, peer side)
+    for i, macro in enumerate(MACROS):
+        deps.update(macro.deps)
+        sides = [("ours", ours_line(macro))]
+        sides += [(slug(label), line) for label, line in macro.peers if not label.startswith(STRUM)]
+        for side, line in sides:
+            cfg = f'#[cfg(all(bench_side = "{side}", bench_macro = "{i}"))]'
+            modules.append(f"{cfg}\nmod m {{\n{source_of(macro, 2, 10, derive=line)}}}\n")
+        pairs += [(i, macro.name, side) for side, _ in sides[1:]]
+    lines = ["[package]", 'name = "bench_same_output"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
+             "[dependencies]", *sorted(d.replace("{crate_dir}", str(crate_dir)) for d in deps), "[workspace]"]
+    (root / "Cargo.toml").write_text("\n".join(lines) + "\n")
+    shutil.copy(PEERS / "Cargo.lock", root / "Cargo.lock")
+    header = "#![allow(dead_code, unused, non_camel_case_types, non_snake_case, unexpected_cfgs)]\n"
+    (root / "src" / "lib.rs").write_text(header + "".join(modules))
+    env = dict(os.environ, RUSTC_BOOTSTRAP="1", CARGO_TARGET_DIR=str(work / "same-target"))
+    env.pop("RUSTC_WRAPPER", None)
+
+    def expanded(i, side):
+        return run(["cargo", "rustc", "-q", "--offline", "--profile", "check", "--", "-Zunpretty=expanded",
+                    "--cfg", f'bench_side="{side}"', "--cfg", f'bench_macro="{i}"'],
+                   cwd=root, env=env, capture_output=True).stdout
+
+    ours = {i: expanded(i, "ours") for i, _, _ in pairs}
+    differ = [f"{name}: {side}" for i, name, side in pairs if expanded(i, side) != ours[i]]
+    if differ:
+        sys.exit("peers whose expansion differs from ours (run with --keep and compare `cargo rustc -- "
+                 f"-Zunpretty=expanded` in {root}): " + "; ".join(differ))
+    log(f"the peers write the same expansions as ours ({len(pairs)} peers of {len(ours)} macros)")
+
+
 # ---------------------------------------------------------------- per use
 
 
@@ -878,6 +922,8 @@ def main():
     try:
         ws = Workspace(work, crate_dir)
         expander = build_expander(crate_dir, work)
+        if "per-use" not in args.skip:
+            check_same_output(crate_dir, work)
         data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [], {})
         rows = scaling(args, ws, work) if "scaling" not in args.skip else []
         times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
