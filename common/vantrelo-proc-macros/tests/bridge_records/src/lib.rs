@@ -10,7 +10,7 @@ use proc_macro::{TokenStream, TokenTree};
 
 use bridge::{
     Expansion, Record, GROUP_CLOSE, GROUP_OPEN, IDENT, LITERAL, LIT_INTEGER, LIT_INTEGER_USIZE,
-    LIT_SOURCE, OUT_COPY as COPY, OUT_SOURCE as SOURCE, PUNCT,
+    LIT_SOURCE, OUT_COPY as COPY, OUT_SOURCE as SOURCE, PUNCT, STATUS_OK,
 };
 
 const PARENTHESIS: u8 = 0;
@@ -130,7 +130,7 @@ unsafe extern "C" fn vt_expand(
         text: text.to_vec(),
     });
     let expansion = Expansion {
-        status: 0,
+        status: STATUS_OK,
         records: owner.records.as_ptr(),
         record_count: owner.records.len(),
         text: owner.text.as_ptr(),
