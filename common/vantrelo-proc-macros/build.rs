@@ -190,7 +190,7 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         // The compiler's output goes to a file, read once it has ended: a
         // failed unit's errors then come whole, never interleaved, and a
         // full pipe never stops a compiler that nobody reads.
-        let log_path = concat(&[out_dir, "/", unit, ".log"]);
+        let log_path = log_of(out_dir, unit);
         command.current_dir(out_dir).stdin(Stdio::null());
         let log = match std::fs::File::create(log_path.as_str()) {
             Ok(file) => ManuallyDrop::new(file),
@@ -212,12 +212,11 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         match &slots[i] {
             jobserver::Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
-                let log = read(&concat(&[out_dir, "/", unit, ".log"]), false);
+                let log = read(&log_of(out_dir, unit), false);
                 let _ = std::io::stderr().write_all(&log);
                 if !status.success() {
-                    let failed =
-                        format!("\nerror: `{compiler}`{source} failed on {unit} ({status})");
-                    errors.push_str(&failed);
+                    let line = format!("\nerror: `{compiler}`{source} failed on {unit} ({status})");
+                    errors.push_str(&line);
                 }
             }
             // The first that cannot start stops the rest.
@@ -289,6 +288,12 @@ fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
 #[cfg(unix)]
 fn object_of(unit: &str) -> String {
     concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
+}
+
+/// Where the compiler's output for `unit` goes, in `OUT_DIR`.
+#[cfg(unix)]
+fn log_of(out_dir: &str, unit: &str) -> String {
+    concat(&[out_dir, "/", unit, ".log"])
 }
 
 /// The sources as the compiler sees them: `src`, a link in `OUT_DIR` to the

@@ -116,19 +116,6 @@ impl Toolchain {
     }
 }
 
-/// `text` without the blanks around it.
-fn trim(text: &str) -> &str {
-    let bytes = text.as_bytes();
-    let (mut start, mut end) = (0, bytes.len());
-    while start < end && bytes[start].is_ascii_whitespace() {
-        start += 1;
-    }
-    while end > start && bytes[end - 1].is_ascii_whitespace() {
-        end -= 1;
-    }
-    &text[start..end]
-}
-
 /// Whether a flag is `flag` (or, with `prefix`, begins with it).
 fn has_flag(flags: &[String], flag: &str, prefix: bool) -> bool {
     for f in flags {
@@ -244,7 +231,7 @@ impl HostVars {
         let Some((name, value)) = self.get(var) else {
             return (words, String::new());
         };
-        let value = trim(&value);
+        let value = value.trim_ascii();
         if Path::new(value).is_file() {
             words.push(value.into());
         } else if let Err(e) = crate::shell_words::split(value, false, &mut words) {
