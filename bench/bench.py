@@ -62,7 +62,6 @@ SYN = "syn 2 + quote"
 STRUM = "strum"
 
 
-
 def syn_peer(name, attribute=False):
     """The syn 2 + quote peer of a macro (bench/peers/syn-peer)."""
     if attribute:
@@ -147,6 +146,14 @@ def item(shape, name, size, helpers=True):
     raise ValueError(shape)
 
 
+def manifest(name, deps, crate_dir):
+    """The Cargo.toml of a generated crate: `deps` are Cargo.toml lines, with
+    `{crate_dir}` standing for the checkout measured."""
+    lines = ["[package]", f'name = "{name}"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
+             "[dependencies]", *(d.replace("{crate_dir}", str(crate_dir)) for d in deps)]
+    return "\n".join(lines) + "\n"
+
+
 def run(cmd, **kw):
     return subprocess.run(cmd, check=True, text=True, **kw)
 
@@ -172,12 +179,7 @@ class Workspace:
     def add(self, name, source, deps):
         directory = self.root / name
         (directory / "src").mkdir(parents=True)
-        lines = [
-            "[package]", f'name = "{name}"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
-            "[dependencies]",
-        ]
-        lines += [d.replace("{crate_dir}", str(self.crate_dir)) for d in deps]
-        (directory / "Cargo.toml").write_text("\n".join(lines) + "\n")
+        (directory / "Cargo.toml").write_text(manifest(name, deps, self.crate_dir))
         header = "#![allow(dead_code, unused, non_camel_case_types, non_snake_case)]\n"
         (directory / "src" / "lib.rs").write_text(header + source)
         self.members[name] = deps
@@ -383,9 +385,7 @@ def check_same_output(crate_dir, work):
             cfg = f'#[cfg(all(bench_side = "{side}", bench_macro = "{i}"))]'
             modules.append(f"{cfg}\nmod m {{\n{source_of(macro, 2, 10, derive=line)}}}\n")
         pairs += [(i, macro.name, side) for side, _ in sides[1:]]
-    lines = ["[package]", 'name = "bench_same_output"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
-             "[dependencies]", *sorted(d.replace("{crate_dir}", str(crate_dir)) for d in deps), "[workspace]"]
-    (root / "Cargo.toml").write_text("\n".join(lines) + "\n")
+    (root / "Cargo.toml").write_text(manifest("bench_same_output", sorted(deps), crate_dir) + "[workspace]\n")
     shutil.copy(PEERS / "Cargo.lock", root / "Cargo.lock")
     header = "#![allow(dead_code, unused, non_camel_case_types, non_snake_case, unexpected_cfgs)]\n"
     (root / "src" / "lib.rs").write_text(header + "".join(modules))
@@ -543,7 +543,7 @@ def scaling(args, ws, work):
 # The first clang++ on PATH, the plain name first.
 CLANG = next((name for name in ("clang++", "clang++-19", "clang++-18", "clang++-17", "clang++-16")
               if shutil.which(name)), None)
-CLANG_LABEL = f"vantrelo-proc-macros, its C++ built by clang (`CXX={CLANG}`)"
+CLANG_LABEL = f"vantrelo-proc-macros, its C++ built by clang (`CXX={CLANG}`)" if CLANG else None
 SYN_FULL_LABEL = "syn 2 `full` + quote + proc-macro2 (the same ten macros)"
 SYN_DEFAULT_LABEL = "syn 2 default features + quote + proc-macro2 (the same ten macros)"
 
@@ -551,24 +551,22 @@ SYN_DEFAULT_LABEL = "syn 2 default features + quote + proc-macro2 (the same ten 
 def clean_builds(args, crate_dir, work):
     """Clean builds on 2 cores, interleaved; returns {label: [seconds]}."""
     subjects = [
-        ("vantrelo-proc-macros", crate_dir, ["-p", "vantrelo-proc-macros"]),
-        (CLANG_LABEL, crate_dir, ["-p", "vantrelo-proc-macros"], {"CXX": CLANG or ""}),
-        (SYN_FULL_LABEL, PEERS,
-         ["-p", "bench-syn-peer", "--features", "full"]),
-        (SYN_DEFAULT_LABEL, PEERS, ["-p", "bench-syn-peer"]),
-        ("strum 0.27 with `derive` (strum_macros and its deps)", PEERS, ["-p", "bench-strum-peer"]),
-        ("floor (plain proc_macro)", PEERS, ["-p", "bench-floor"]),
-        ("identity derive (empty proc-macro crate)", PEERS, ["-p", "bench-identity"]),
+        ("vantrelo-proc-macros", crate_dir, ["-p", "vantrelo-proc-macros"], {}),
+        (SYN_FULL_LABEL, PEERS, ["-p", "bench-syn-peer", "--features", "full"], {}),
+        (SYN_DEFAULT_LABEL, PEERS, ["-p", "bench-syn-peer"], {}),
+        ("strum 0.27 with `derive` (strum_macros and its deps)", PEERS, ["-p", "bench-strum-peer"], {}),
+        ("floor (plain proc_macro)", PEERS, ["-p", "bench-floor"], {}),
+        ("identity derive (empty proc-macro crate)", PEERS, ["-p", "bench-identity"], {}),
     ]
+    if CLANG:
+        subjects.insert(1, (CLANG_LABEL, crate_dir, ["-p", "vantrelo-proc-macros"], {"CXX": CLANG}))
     run(["cargo", "fetch", "-q"], cwd=PEERS)
-    if CLANG is None:
-        subjects = [subject for subject in subjects if subject[0] != CLANG_LABEL]
-    times = {subject[0]: [] for subject in subjects}
+    times = {label: [] for label, _, _, _ in subjects}
     for round_index in range(args.rounds):
         order = subjects[round_index % len(subjects):] + subjects[:round_index % len(subjects)]
-        for label, directory, cargo_args, *extra in order:
+        for label, directory, cargo_args, extra_env in order:
             target = Path(tempfile.mkdtemp(dir=work, prefix="build-"))
-            env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_INCREMENTAL="0", **(extra[0] if extra else {}))
+            env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_INCREMENTAL="0", **extra_env)
             env.pop("RUSTC_WRAPPER", None)
             start = time.monotonic()
             run(["taskset", "-c", "0,1", "cargo", "build", "-q", "-j2", "--offline"] + cargo_args,
@@ -601,13 +599,11 @@ def added_builds(args, crate_dir, work):
     root = work / "syn-workspace"
     members = {"base": ADDED_BASE}
     for i, (_, dep) in enumerate(ADDED_SUBJECTS):
-        members[f"with_{i}"] = ADDED_BASE + (dep.replace("{crate_dir}", str(crate_dir)),)
+        members[f"with_{i}"] = ADDED_BASE + (dep,)
     for name, deps in members.items():
         (root / name / "src").mkdir(parents=True)
         (root / name / "src" / "lib.rs").write_text("")
-        (root / name / "Cargo.toml").write_text("\n".join(
-            ["[package]", f'name = "{name}"', 'version = "0.1.0"', 'edition = "2021"', "publish = false",
-             "[dependencies]", *deps]) + "\n")
+        (root / name / "Cargo.toml").write_text(manifest(name, deps, crate_dir))
     (root / "Cargo.toml").write_text(
         '[workspace]\nresolver = "2"\nmembers = [' + ", ".join(f'"{m}"' for m in members) + "]\n")
     shutil.copy(crate_dir / "Cargo.lock", root / "Cargo.lock")
@@ -669,6 +665,11 @@ def added_builds(args, crate_dir, work):
 
 
 # ---------------------------------------------------------------- report
+
+
+def per_round(ours, other):
+    """Ours over the other, round by round (the rounds interleaved)."""
+    return [a / b for a, b in zip(ours, other)]
 
 
 def fmt_k(value):
@@ -819,7 +820,7 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
         ]
         ours_times = times[ours_label]
         for label, values in times.items():
-            ratios = [a / b for a, b in zip(ours_times, values)]
+            ratios = per_round(ours_times, values)
             ratio_text = "" if label == ours_label else (
                 f"{statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")
             lines.append(f"| {label} | {statistics.median(values):.2f} | {min(values):.2f} | {max(values):.2f} "
@@ -828,7 +829,7 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
         lines.append("")
         if CLANG_LABEL in times:
             for peer in (SYN_FULL_LABEL, SYN_DEFAULT_LABEL):
-                ratios = [a / b for a, b in zip(times[CLANG_LABEL], times[peer])]
+                ratios = per_round(times[CLANG_LABEL], times[peer])
                 summary[("build", CLANG, peer)] = statistics.median(ratios)
                 lines.append(f"With {CLANG}, ours / {peer}: {statistics.median(ratios):.2f} "
                              f"({min(ratios):.2f}-{max(ratios):.2f}).")
@@ -853,17 +854,18 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
         ]
         for label, result in added.items():
             wall, cpu = result["wall"], result["cpu"]
-            ratio = "" if label == ours_label else (
-                f"{statistics.median([a / b for a, b in zip(ours['wall'], wall)]):.2f}, "
-                f"{statistics.median([a / b for a, b in zip(ours['cpu'], cpu)]):.2f}, "
-                f"{ours['instructions'] / result['instructions']:.2f}")
+            ratio = ""
+            if label != ours_label:
+                wall_ratio = statistics.median(per_round(ours["wall"], wall))
+                instructions_ratio = ours["instructions"] / result["instructions"]
+                ratio = (f"{wall_ratio:.2f}, {statistics.median(per_round(ours['cpu'], cpu)):.2f}, "
+                         f"{instructions_ratio:.2f}")
+                summary[("added", label, "wall")] = wall_ratio
+                summary[("added", label, "instructions")] = instructions_ratio
             lines.append(
                 f"| {label} | {statistics.median(wall):.2f} ({min(wall):.2f}-{max(wall):.2f}) "
                 f"| {statistics.median(cpu):.2f} ({min(cpu):.2f}-{max(cpu):.2f}) "
                 f"| {result['instructions'] / 1e9:.2f} G | {', '.join(result['units'])} | {ratio} |")
-            if label != ours_label:
-                summary[("added", label, "wall")] = statistics.median([a / b for a, b in zip(ours["wall"], wall)])
-                summary[("added", label, "instructions")] = ours["instructions"] / result["instructions"]
         lines.append("")
     lines += [f"Whole run: {(time.monotonic() - args.start) / 60:.1f} minutes.", ""]
     output = Path(args.output)
