@@ -49,10 +49,10 @@ TokenStream fake_decode(const TokenBuffer& input) {
   // The type is named with its own parameters; only the parameter lists
   // after `impl` have `__Context`, and `'__de`, in front.
   const tokens::ImplHeader header = tokens::split_for_impl(item);
-  const tokens::ImplHeader decode =
-      tokens::split_for_impl(item, {.front = {"__Context"}});
-  const tokens::ImplHeader borrow_decode =
-      tokens::split_for_impl(item, {.front = {"'__de", "__Context"}});
+  const TokenStream decode_impl_generics =
+      tokens::impl_generics(item, {.front = {"__Context"}});
+  const TokenStream borrow_decode_impl_generics =
+      tokens::impl_generics(item, {.front = {"'__de", "__Context"}});
   // `Context = __Context>>`: the template lexer makes `>>` one joint pair,
   // closing both the trait's arguments and the method's parameters.
   static const Template kOutput(R"(
@@ -74,8 +74,8 @@ TokenStream fake_decode(const TokenBuffer& input) {
           }
       })");
   return kOutput.expand(
-      {{"decode_impl_generics", decode.impl_generics},
-       {"borrow_decode_impl_generics", borrow_decode.impl_generics},
+      {{"decode_impl_generics", decode_impl_generics},
+       {"borrow_decode_impl_generics", borrow_decode_impl_generics},
        {"Name", header.name},
        {"type_generics", header.type_generics},
        {"where_clause", header.where_clause}});

@@ -187,4 +187,8 @@ ImplHeader split_for_impl(const ItemInput& item, const GenericsEdits& edits) {
   return header;
 }
 
+TokenStream impl_generics(const ItemInput& item, const GenericsEdits& edits) {
+  return GenericsRenderer(item, edits).impl_generics();
+}
+
 }  // namespace vantrelo::tokens

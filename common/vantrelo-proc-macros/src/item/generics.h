@@ -42,4 +42,8 @@ struct ImplHeader {
 ImplHeader split_for_impl(const ItemInput& item,
                           const GenericsEdits& edits = {});
 
+// Only the header's `impl_generics`, for a generator that writes several
+// impls of one type whose parameter lists differ.
+TokenStream impl_generics(const ItemInput& item, const GenericsEdits& edits);
+
 }  // namespace vantrelo::tokens
