@@ -10,14 +10,6 @@ using tokens::TokenBuffer;
 using tokens::TokenIndex;
 using tokens::TokenKind;
 
-Source Source::from(const tokens::LexedSource& lexed) {
-  Source source;
-  source.records.assign(lexed.records.begin(), lexed.records.end());
-  source.text = std::string(lexed.text.view());
-  source.offsets.assign(lexed.offsets.begin(), lexed.offsets.end());
-  return source;
-}
-
 void Handed::add(TokenIndex begin, TokenIndex end) {
   const auto base = static_cast<TokenIndex>(records_.size());
   for (TokenIndex i = begin; i < end; ++i) {
@@ -139,7 +131,7 @@ Source materialize(const std::vector<Piece>& pieces) {
         record.text_len = static_cast<std::uint32_t>(piece.text.size());
         record.flag = piece.kind == TokenKind::Ident &&
                       tokens::TextView(piece.text).starts_with("r#");
-        source.text += piece.text;
+        source.text += tokens::TextView(piece.text);
         break;
       case TokenKind::Punct:
         record.value = static_cast<unsigned char>(piece.punct);

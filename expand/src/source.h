@@ -20,17 +20,7 @@ namespace vantrelo::expand {
 // its copied tokens at their places in the file and its made ones at the
 // attribute, so that the derives it leaves on the item are found and
 // reported where the compiler would report them.
-struct Source {
-  std::vector<vt_record> records;
-  std::string text;
-  std::vector<std::uint32_t> offsets;
-
-  static Source from(const tokens::LexedSource& lexed);
-  tokens::TokenBuffer buffer() const {
-    return tokens::TokenBuffer(
-        tokens::View<vt_record>(records.data(), records.size()), text);
-  }
-};
+using Source = tokens::LexedSource;
 
 // Records cut out of a Source (whole trees, in order, group links rebased),
 // for handing to the core; their texts stay in the source's text.
@@ -44,7 +34,7 @@ class Handed {
   tokens::TokenBuffer buffer() const {
     return tokens::TokenBuffer(
         tokens::View<vt_record>(records_.data(), records_.size()),
-        source_->text);
+        source_->text.view());
   }
   std::uint32_t offset(tokens::TokenIndex i) const { return offsets_[i]; }
 

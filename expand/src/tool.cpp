@@ -132,7 +132,7 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
       fill(out, VT_TOOL_BAD_INPUT, owner);
       return;
     }
-    const auto file_tokens = vantrelo::expand::Source::from(lexed.value());
+    const vantrelo::expand::Source& file_tokens = lexed.value();
     const std::vector<Expansion> expansions =
         macro != nullptr
             ? vantrelo::expand::expand_every_item(file_tokens, *macro)
