@@ -32,46 +32,58 @@ bool has(Options options, CfgDisplayAttr option) {
   return tokens::has_word(options, static_cast<unsigned>(option));
 }
 
-// The expression of type String that prints one field.
-TokenStream field_value(const ItemInput& item, const FieldInput& field,
-                        const tokens::Ident& name, Options options) {
-  tokens::Text label("  ");
-  label += name.text;
-  label += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
-  const TokenStream label_literal = string_literal(label);
-  const TokenStream field_name = copied(name.index);
-
+// The expression of type String that prints one field, written into
+// `value`; `label` holds the field's texts meanwhile. Both are cleared
+// first: one pair serves every field, so that a field costs no buffers of
+// its own.
+void field_value(const ItemInput& item, const FieldInput& field,
+                 const tokens::Ident& name, Options options, TokenStream& value,
+                 tokens::Text& label) {
+  value.clear();
   const auto leading = tokens::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
   const bool path = has(options, CfgDisplayAttr::Path);
 
-  TokenStream value;
+  // The label, then, for an Option, the text shown for None.
+  label.clear();
+  label += "  ";
+  label += name.text;
+  label += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
+  const std::size_t label_size = label.size();
   if (optional) {
-    static const Template kInner("f");
-    static const Template kInnerPath("f.display()");
+    label += "  ";
+    label += name.text;
+    label += ": <None>";
+  }
+  const tokens::StringLiteral label_literal =
+      string_literal(label.view().substr(0, label_size));
+  const tokens::CopiedTree field_name = copied(name.index);
+
+  if (optional) {
     static const Template kOptional(
-        "self.#field.as_ref().map(|f| format!(#label, #inner))"
+        "self.#field.as_ref().map(|f| format!(#label, f))"
         ".unwrap_or_else(|| #none.into())");
-    tokens::Text none_label("  ");
-    none_label += name.text;
-    none_label += ": <None>";
-    value = kOptional.expand({{"field", field_name},
-                              {"label", label_literal},
-                              {"inner", (path ? kInnerPath : kInner).expand()},
-                              {"none", string_literal(none_label)}});
+    static const Template kOptionalPath(
+        "self.#field.as_ref().map(|f| format!(#label, f.display()))"
+        ".unwrap_or_else(|| #none.into())");
+    (path ? kOptionalPath : kOptional)
+        .expand_into(
+            value, {{"field", field_name},
+                    {"label", label_literal},
+                    {"none", string_literal(label.view().substr(label_size))}});
   } else if (path) {
     static const Template kPath("format!(#label, self.#field.display())");
-    value = kPath.expand({{"label", label_literal}, {"field", field_name}});
+    kPath.expand_into(value, {{"label", label_literal}, {"field", field_name}});
   } else {
     static const Template kPlain("format!(#label, self.#field)");
-    value = kPlain.expand({{"label", label_literal}, {"field", field_name}});
+    kPlain.expand_into(value,
+                       {{"label", label_literal}, {"field", field_name}});
   }
   if (has(options, CfgDisplayAttr::IndentNested)) {
     static const Template kIndent(".replace(#two, #four)");
     kIndent.expand_into(value, {{"two", string_literal("\n  ")},
                                 {"four", string_literal("\n    ")}});
   }
-  return value;
 }
 
 }  // namespace
@@ -113,6 +125,8 @@ TokenStream config_display(const TokenBuffer& input) {
   }
 
   TokenStream statements;
+  TokenStream value;
+  tokens::Text label;
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const auto& [field, options] = printed[i];
     if (!field->name) {
@@ -120,7 +134,7 @@ TokenStream config_display(const TokenBuffer& input) {
           "ConfigDisplay derive macro only supports structs with named "
           "fields");
     }
-    const TokenStream value = field_value(item, *field, *field->name, options);
+    field_value(item, *field, *field->name, options, value, label);
     // The last statement has no `?;`: its result is the result of fmt.
     static const Template kLine(R"(::std::writeln!(f, "{}", #value)?;)");
     static const Template kLast(R"(::std::write!(f, "{}", #value))");

@@ -107,45 +107,43 @@ ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
 }
 
 // The text an arm shows for a variant, from its name as written (a raw
-// identifier keeps its `r#`).
-using VariantText = tokens::Text (*)(tokens::TextView name);
+// identifier keeps its `r#`), written into `out`.
+using VariantText = void (*)(tokens::TextView name, tokens::Text& out);
 
-tokens::Text name_as_written(tokens::TextView name) {
-  return tokens::Text(name);
-}
+void name_as_written(tokens::TextView name, tokens::Text& out) { out += name; }
 
 // Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
 // only A to Z change; every other character, non-ASCII included, is kept.
-tokens::Text ascii_lowercase(tokens::TextView name) {
-  tokens::Text key;
-  key.reserve_more(name.size());
+void ascii_lowercase(tokens::TextView name, tokens::Text& out) {
+  out.reserve_more(name.size());
   for (const char c : name) {
-    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return key;
 }
 
 // `arm` filled for one variant: «Enum» is the item's name and «Variant» the
 // variant's, both copied, and «text», when `text` is given, a string literal
-// made from the variant's name.
+// made from the variant's name; `shown` holds that text meanwhile.
 void append_arm(TokenStream& arms, const Template& arm,
-                const TokenStream& enum_name, const VariantInput& variant,
-                VariantText text = nullptr) {
-  const TokenStream text_literal =
-      text != nullptr ? tokens::string_literal(text(variant.name.text))
-                      : TokenStream();
+                tokens::CopiedTree enum_name, const VariantInput& variant,
+                VariantText text, tokens::Text& shown) {
+  shown.clear();
+  if (text != nullptr) {
+    text(variant.name.text, shown);
+  }
   arm.expand_into(arms, {{"Enum", enum_name},
                          {"Variant", copied(variant.name.index)},
-                         {"text", text_literal}});
+                         {"text", tokens::string_literal(shown)}});
 }
 
 // `arm` filled for every variant, in declaration order.
 TokenStream variant_arms(const ItemInput& item, const Template& arm,
                          VariantText text = nullptr) {
-  const TokenStream enum_name = copied(item.name.index);
+  const tokens::CopiedTree enum_name = copied(item.name.index);
   TokenStream arms;
+  tokens::Text shown;
   for (const VariantInput& variant : item.body.variants) {
-    append_arm(arms, arm, enum_name, variant, text);
+    append_arm(arms, arm, enum_name, variant, text, shown);
   }
   return arms;
 }
@@ -291,13 +289,14 @@ TokenStream custom_value_enum(const TokenBuffer& input) {
   static const Template kArm(
       "Self::#Variant => ::std::option::Option::Some("
       "::clap::builder::PossibleValue::new(self.to_str())),");
-  const TokenStream enum_name = copied(item.name.index);
+  const tokens::CopiedTree enum_name = copied(item.name.index);
   TokenStream listed;
   TokenStream arms;
+  tokens::Text shown;
   for (const VariantInput& variant : item.body.variants) {
     if (!value_enum_should_skip(item, variant)) {
-      append_arm(listed, kListed, enum_name, variant);
-      append_arm(arms, kArm, enum_name, variant);
+      append_arm(listed, kListed, enum_name, variant, nullptr, shown);
+      append_arm(arms, kArm, enum_name, variant, nullptr, shown);
     }
   }
   static const Template kOutput(R"(
@@ -334,13 +333,13 @@ TokenStream match_each_variant_macro(const TokenBuffer& input) {
   static const Template kWrapping(
       "#allow #Enum::#Variant($field) => #Enum::#Variant($match_arm),");
   static const Template kAllow("#[allow(deprecated)]");
-  const TokenStream enum_name = copied(item.name.index);
+  const tokens::CopiedTree enum_name = copied(item.name.index);
   TokenStream plain;
   TokenStream wrapping;
   for (const VariantInput& variant : item.body.variants) {
     const TokenStream allow =
         names_deprecated(item, variant) ? kAllow.expand() : TokenStream();
-    const TokenStream variant_name = copied(variant.name.index);
+    const tokens::CopiedTree variant_name = copied(variant.name.index);
     kPlain.expand_into(
         plain,
         {{"allow", allow}, {"Enum", enum_name}, {"Variant", variant_name}});

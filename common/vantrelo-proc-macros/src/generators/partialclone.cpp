@@ -120,7 +120,8 @@ void partial_clone_named_arm(TokenStream& arms, const ItemInput& item,
   TokenStream patterns;
   TokenStream inits;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
-    const TokenStream field = copied(variant.fields.fields[i].name->index);
+    const tokens::CopiedTree field =
+        copied(variant.fields.fields[i].name->index);
     (modes[i] == PartialCloneAttr::Defaulted ? kIgnored : kBound)
         .expand_into(patterns, {{"field", field}});
     partial_clone_entry(Place::NamedVariant, modes[i])

@@ -186,7 +186,7 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     fail("macro does not support structs with generic parameters");
   }
 
-  const TokenStream struct_name = copied(item.name.index);
+  const tokens::CopiedTree struct_name = copied(item.name.index);
   TokenStream functions;
   TokenStream fields;
   for (const FieldInput& field : item.body.fields.fields) {
@@ -195,7 +195,7 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     }
     const tokens::Text function =
         serialization_function_name(item.name.text, field.name->text);
-    const TokenStream field_name = copied(field.name->index);
+    const tokens::CopiedTree field_name = copied(field.name->index);
     const TokenStream type = item.copied(field.type);
 
     // The function is compiled exactly when its field is.

@@ -310,12 +310,12 @@ void Template::keep_as_source(const TokenStream& lexed) {
   }
 }
 
-const TokenStream& Template::bound(
-    const Hole& hole, std::initializer_list<Binding> bindings) const {
+const Binding& Template::bound(const Hole& hole,
+                               std::initializer_list<Binding> bindings) const {
   const TextView name = names_.view().substr(hole.name_start, hole.name_len);
   for (const Binding& binding : bindings) {
     if (binding.name == name) {
-      return *binding.tokens;
+      return binding;
     }
   }
   fail(format_message("internal error: template names #{} unbound", {name}));
@@ -325,19 +325,28 @@ void Template::expand_into(TokenStream& out,
                            std::initializer_list<Binding> bindings) const {
   // Each insertion is looked up once; the output is then sized once from
   // the template and its insertions.
-  const TokenStream* inserted[kMaxHoles];
+  const Binding* inserted[kMaxHoles];
   std::size_t records = made_.records().size();
   std::size_t text = made_.text().size();
   for (std::uint32_t i = 0; i < holes_.size(); ++i) {
     inserted[i] = &bound(holes_[i], bindings);
-    records += inserted[i]->records().size();
-    text += inserted[i]->text().size();
+    const Binding& binding = *inserted[i];
+    records += binding.tokens != nullptr ? binding.tokens->records().size() : 1;
+    text += binding.tokens != nullptr ? binding.tokens->text().size()
+                                      : binding.literal.size();
   }
   out.reserve_more(records, text);
   std::uint32_t done = 0;
   for (std::uint32_t i = 0; i < holes_.size(); ++i) {
     out.append(made_, done, holes_[i].at);
-    out.append(*inserted[i]);
+    const Binding& binding = *inserted[i];
+    if (binding.tokens != nullptr) {
+      out.append(*binding.tokens);
+    } else if (binding.kind == VT_OUT_COPY) {
+      out.copy(binding.tree);
+    } else {
+      out.string_literal(binding.literal);
+    }
     done = holes_[i].at;
   }
   out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));

@@ -22,12 +22,35 @@
 
 namespace vantrelo::tokens {
 
+// One input tree, a whole group included, to be inserted as a copy.
+struct CopiedTree {
+  TokenIndex index;
+};
+
+// One string literal made at the call site from `value`, which must outlive
+// the expansion that inserts it.
+struct StringLiteral {
+  TextView value;
+};
+
+// What a `#name` of a template inserts: a stream built earlier, or one
+// copied tree or one made string literal, which need no stream of their
+// own (generators bind them once per variant or field, and a stream would
+// cost two allocations each time).
 struct Binding {
   Binding(TextView name, const TokenStream& tokens)
       : name(name), tokens(&tokens) {}
+  Binding(TextView name, CopiedTree tree)
+      : name(name), kind(VT_OUT_COPY), tree(tree.index) {}
+  Binding(TextView name, StringLiteral literal)
+      : name(name), kind(VT_OUT_LITERAL), literal(literal.value) {}
 
   TextView name;
-  const TokenStream* tokens;
+  const TokenStream* tokens = nullptr;
+  // Without a stream: what the one record is.
+  std::uint8_t kind = 0;
+  TokenIndex tree = 0;
+  TextView literal;
 };
 
 class Template {
@@ -62,8 +85,8 @@ class Template {
   void append_run(const TokenStream& lexed, std::uint32_t begin,
                   std::uint32_t end);
 
-  const TokenStream& bound(const Hole& hole,
-                           std::initializer_list<Binding> bindings) const;
+  const Binding& bound(const Hole& hole,
+                       std::initializer_list<Binding> bindings) const;
 
   TokenStream made_;
   Array<Hole> holes_;
@@ -88,19 +111,11 @@ inline TokenStream integer_literal(std::uint64_t value,
   return out;
 }
 
-// A stream holding one string literal made at the call site, for binding.
-inline TokenStream string_literal(TextView value) {
-  TokenStream out;
-  out.string_literal(value);
-  return out;
-}
+// A string literal made at the call site, for binding.
+inline StringLiteral string_literal(TextView value) { return {value}; }
 
-// A stream holding one copied input tree, for binding a name or a type.
-inline TokenStream copied(TokenIndex tree) {
-  TokenStream out;
-  out.copy(tree);
-  return out;
-}
+// One copied input tree, for binding a name or a type.
+inline CopiedTree copied(TokenIndex tree) { return {tree}; }
 
 inline TokenStream copied(const TokenBuffer& buffer, TokenRange range) {
   TokenStream out;

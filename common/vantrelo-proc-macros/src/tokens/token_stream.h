@@ -56,6 +56,13 @@ class TokenStream {
   // at least geometrically so that repeated calls stay linear.
   void reserve_more(std::size_t records, std::size_t text);
 
+  // Empties the stream and keeps its memory, for a stream that is filled
+  // again.
+  void clear() {
+    records_.clear();
+    text_.clear();
+  }
+
   bool empty() const { return records_.empty(); }
   View<vt_record> records() const { return records_; }
   TextView text() const { return text_; }
