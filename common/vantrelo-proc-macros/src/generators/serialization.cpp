@@ -47,11 +47,18 @@ tokens::TextView serialization_unraw(tokens::TextView name) {
 // value of the string literal in `deserialize_with`.
 tokens::Text serialization_function_name(tokens::TextView struct_name,
                                          tokens::TextView field_name) {
-  tokens::Text name("__deserialize_");
-  name += serialization_unraw(struct_name);
+  constexpr tokens::TextView kPrefix = "__deserialize_";
+  constexpr tokens::TextView kSuffix = "_default_on_error";
+  const tokens::TextView struct_text = serialization_unraw(struct_name);
+  const tokens::TextView field_text = serialization_unraw(field_name);
+  tokens::Text name;
+  name.reserve_more(kPrefix.size() + struct_text.size() + 1 +
+                    field_text.size() + kSuffix.size());
+  name += kPrefix;
+  name += struct_text;
   name += '_';
-  name += serialization_unraw(field_name);
-  name += "_default_on_error";
+  name += field_text;
+  name += kSuffix;
   return name;
 }
 

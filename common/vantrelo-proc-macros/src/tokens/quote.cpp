@@ -314,7 +314,8 @@ const Binding& Template::bound(const Hole& hole,
                                std::initializer_list<Binding> bindings) const {
   const TextView name = names_.view().substr(hole.name_start, hole.name_len);
   for (const Binding& binding : bindings) {
-    if (binding.name == name) {
+    // Most names differ in length: no call to compare them.
+    if (binding.name.size() == name.size() && binding.name == name) {
       return binding;
     }
   }
