@@ -12,7 +12,6 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
-use std::fmt::Write;
 
 /// Mirrors `vt_record` in `src/abi.h`. Crate-visible, like the layouts and
 /// kinds below, for the test crate that stands in for the core.
@@ -143,8 +142,11 @@ fn flatten(stream: TokenStream) -> Input {
                 levels.push((inner.into_iter(), index));
             }
             TokenTree::Ident(ident) => {
-                // Written straight into the buffer: no string per token.
-                let _ = write!(input.text, "{ident}");
+                // Written straight into the buffer: no string per token,
+                // and through `fmt::write` itself, which is compiled
+                // optimised, rather than `write!`, whose layers are compiled
+                // with this crate, unoptimised in a dev build.
+                let _ = std::fmt::write(&mut input.text, format_args!("{ident}"));
                 let raw = u8::from(input.text[start..].starts_with("r#"));
                 input.push(IDENT, raw, 0, start, Some(tree));
             }
@@ -153,7 +155,7 @@ fn flatten(stream: TokenStream) -> Input {
                 input.push(PUNCT, joint, punct.as_char() as u32, start, Some(tree));
             }
             TokenTree::Literal(literal) => {
-                let _ = write!(input.text, "{literal}");
+                let _ = std::fmt::write(&mut input.text, format_args!("{literal}"));
                 input.push(LITERAL, 0, 0, start, Some(tree));
             }
         }
