@@ -196,14 +196,14 @@ fn literal(kind: u8, text: &str) -> Literal {
     // The typed constructors place the literal at the call site already.
     match kind {
         LIT_STRING => Literal::string(text),
-        LIT_INTEGER => Literal::u128_unsuffixed(
-            text.parse()
-                .unwrap_or_else(|_| panic!("vantrelo core bug: bad integer {text:?}")),
-        ),
-        LIT_INTEGER_USIZE => Literal::usize_suffixed(
-            text.parse()
-                .unwrap_or_else(|_| panic!("vantrelo core bug: bad usize {text:?}")),
-        ),
+        LIT_INTEGER => match decimal(text) {
+            Some(value) => Literal::u128_unsuffixed(value),
+            None => panic!("vantrelo core bug: bad integer {text:?}"),
+        },
+        LIT_INTEGER_USIZE => match decimal(text) {
+            Some(value) if value <= usize::MAX as u128 => Literal::usize_suffixed(value as usize),
+            _ => panic!("vantrelo core bug: bad usize {text:?}"),
+        },
         LIT_SOURCE => {
             let mut literal: Literal = text
                 .parse()
@@ -213,6 +213,25 @@ fn literal(kind: u8, text: &str) -> Literal {
         }
         _ => panic!("vantrelo core bug: unknown literal kind {kind}"),
     }
+}
+
+/// The value of the plain decimal digits the core writes for an integer.
+/// Read here rather than by `str::parse`, whose generic machinery would be
+/// compiled into the crate twice over in every build of it.
+fn decimal(text: &str) -> Option<u128> {
+    if text.is_empty() {
+        return None;
+    }
+    let mut value: u128 = 0;
+    for &byte in text.as_bytes() {
+        if !byte.is_ascii_digit() {
+            return None;
+        }
+        value = value
+            .checked_mul(10)?
+            .checked_add(u128::from(byte - b'0'))?;
+    }
+    Some(value)
 }
 
 fn text_of<'a>(text: &'a str, record: &Record) -> &'a str {
