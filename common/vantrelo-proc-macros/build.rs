@@ -17,7 +17,12 @@
 //! This script is compiled in every clean build of every user, so it is
 //! written to compile fast: plain loops over few types, no closures or
 //! iterator chains where a loop does, and the compilers run as child
-//! processes that it waits on, with no threads. Its modules read alone:
+//! processes that it waits on, with no threads. Nothing it makes is ever
+//! dropped: the script ends within seconds, and the code rustc compiles to
+//! drop values (and to drop them again on every unwinding path) costs more
+//! than all the rest of a statement. Texts are leaked into `&'static str`
+//! (`concat`, `var`, `read`, `shown`), and what owns an operating system
+//! resource is kept in a `ManuallyDrop`. Its modules read alone:
 //! `units` (which files, in which unit), `toolchain` (the variables that
 //! choose the compiler and its flags), `shell_words` (their quoting),
 //! `jobserver` (running the compiles within cargo's jobs) and `archive`
@@ -72,19 +77,33 @@ const ENTRY: &str = "vt_expand";
 
 fn main() {
     let manifest_dir = cargo_path("CARGO_MANIFEST_DIR");
-    let src = concat(&[&manifest_dir, "/src"]);
+    let src = concat(&[manifest_dir, "/src"]);
     let out_dir = cargo_path("OUT_DIR");
     let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
-    let units = units::write_units(&src, parts, &out_dir);
-    compile(&units, &src, &out_dir);
+    let units = units::write_units(src, parts, out_dir);
+    compile(&units, src, out_dir);
 }
 
 /// A folder cargo names, which the sources' paths are written under.
-fn cargo_path(var: &str) -> String {
+fn cargo_path(var: &str) -> &'static str {
     match env::var(var) {
-        Ok(path) => path,
+        Ok(path) => path.leak(),
         Err(e) => fail!("{var}: {e} (the paths of the build must be UTF-8)"),
     }
+}
+
+/// The value of an environment variable; `None` when it is not set, or
+/// not UTF-8 (no value the script reads can be used then).
+fn var(name: &str) -> Option<&'static str> {
+    match env::var(name) {
+        Ok(value) => Some(value.leak()),
+        Err(_) => None,
+    }
+}
+
+/// Prints a line for cargo, made of `parts`.
+fn say(parts: &[&str]) {
+    println!("{}", concat(parts));
 }
 
 /// Ends the build script with a message, printed last so that it is the
@@ -101,32 +120,37 @@ fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
 
 /// A file's bytes; when it cannot be read, the end of the build if it
 /// `must` be read, and nothing otherwise.
-fn read(path: &str, must: bool) -> Vec<u8> {
+fn read(path: &str, must: bool) -> &'static [u8] {
     match std::fs::read(path) {
-        Ok(bytes) => bytes,
+        Ok(bytes) => bytes.leak(),
         Err(e) if must => failed("read", path, e),
-        Err(_) => Vec::new(),
+        Err(_) => &[],
     }
 }
 
 /// The parts, one after another (paths, mostly).
-fn concat(parts: &[&str]) -> String {
+fn concat(parts: &[&str]) -> &'static str {
     let mut text = String::new();
     for part in parts {
         text.push_str(part);
     }
-    text
+    text.leak()
 }
 
-/// A command that runs `program` with `args` first, and is never dropped:
-/// the script ends soon after, and the code that drops a `Command` (its map
-/// of environment changes) would be a large part of what compiling this
-/// script costs.
+/// A value as text (an error, a status, a number): one instantiation of
+/// `to_string` for every type shown.
+fn shown(value: &dyn fmt::Display) -> &'static str {
+    value.to_string().leak()
+}
+
+/// A command that runs `program` with `args` first. Never dropped: the
+/// code that drops a `Command` (its map of environment changes) would be a
+/// large part of what compiling this script costs.
 #[cfg(unix)]
-fn command(program: &str, args: &[String]) -> std::mem::ManuallyDrop<std::process::Command> {
+fn command(program: &str, args: &[&str]) -> std::mem::ManuallyDrop<std::process::Command> {
     let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
-    for arg in args {
-        command.arg(arg.as_str());
+    for &arg in args {
+        command.arg(arg);
     }
     command
 }
@@ -154,76 +178,71 @@ fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
 /// `OUT_DIR` with the names relative to it; the sources are reached through
 /// a link there (see `link_sources`).
 #[cfg(unix)]
-fn compile(units: &[String], src: &str, out_dir: &str) {
+fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
+    use jobserver::Slot;
     use std::io::Write;
     use std::mem::ManuallyDrop;
     use std::process::Stdio;
 
     let tools = toolchain::Toolchain::from_env();
-    let include = link_sources(src, out_dir);
-    let opt_level = concat(&["-O", CORE_OPT_LEVEL]);
+    // No -g: nobody steps through a proc macro's C++ from a user's build,
+    // and debug info costs a tenth of the compile time.
+    let ours = [
+        "-std=c++20",
+        concat(&["-O", CORE_OPT_LEVEL]),
+        "-fPIC",
+        "-Wall",
+        "-Wextra",
+        "-I",
+        link_sources(src, out_dir),
+    ];
     let mut slots = Vec::new();
-    for unit in units {
-        let mut command = command(&tools.compiler[0], &tools.compiler[1..]);
-        // No -g: nobody steps through a proc macro's C++ from a user's
-        // build, and debug info costs a tenth of the compile time.
-        let ours = [
-            "-std=c++20",
-            &opt_level,
-            "-fPIC",
-            "-Wall",
-            "-Wextra",
-            "-I",
-            &include,
-        ];
-        for i in 0..ours.len() {
-            command.arg(ours[i]);
+    for &unit in units {
+        let mut command = command(tools.compiler[0], &tools.compiler[1..]);
+        for &arg in &ours {
+            command.arg(arg);
         }
-        for flag in &tools.flags {
-            command.arg(flag.as_str());
+        for &flag in tools.flags {
+            command.arg(flag);
         }
-        command
-            .arg("-c")
-            .arg(unit.as_str())
-            .arg("-o")
-            .arg(object_of(unit).as_str());
+        command.arg("-c").arg(unit).arg("-o").arg(object_of(unit));
         // The compiler's output goes to a file, read once it has ended: a
         // failed unit's errors then come whole, never interleaved, and a
         // full pipe never stops a compiler that nobody reads.
         let log_path = log_of(out_dir, unit);
         command.current_dir(out_dir).stdin(Stdio::null());
-        let log = match std::fs::File::create(log_path.as_str()) {
+        let log = match std::fs::File::create(log_path) {
             Ok(file) => ManuallyDrop::new(file),
-            Err(e) => failed("write", &log_path, e),
+            Err(e) => failed("write", log_path, e),
         };
         command.stdout(match log.try_clone() {
             Ok(file) => file,
-            Err(e) => failed("write", &log_path, e),
+            Err(e) => failed("write", log_path, e),
         });
         command.stderr(ManuallyDrop::into_inner(log));
-        slots.push(jobserver::Slot::Waiting(command));
+        slots.push(Slot::Waiting(command));
     }
 
     jobserver::run_all(&mut slots);
-    let (compiler, source) = (&tools.compiler[0], &tools.compiler_source);
-    let mut errors = String::new();
+    let (compiler, source) = (tools.compiler[0], tools.compiler_source);
+    let mut errors = "";
     for i in 0..units.len() {
-        let unit = &units[i];
         match &slots[i] {
-            jobserver::Slot::Ended(status) => {
+            Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
-                let log = read(&log_of(out_dir, unit), false);
-                let _ = std::io::stderr().write_all(&log);
+                let _ = std::io::stderr().write_all(read(log_of(out_dir, units[i]), false));
                 if !status.success() {
-                    let line = format!("\nerror: `{compiler}`{source} failed on {unit} ({status})");
-                    errors.push_str(&line);
+                    let (unit, status) = (units[i], shown(status));
+                    let line = ["\nerror: `", compiler, "`", source, " failed on ", unit];
+                    errors = concat(&[errors, concat(&line), " (", status, ")"]);
                 }
             }
             // The first that cannot start stops the rest.
-            jobserver::Slot::Failed(e) => {
-                errors.push_str(&format!("\nerror: cannot run `{compiler}`{source}: {e}"));
+            Slot::Failed(e) => {
+                let line = ["\nerror: cannot run `", compiler, "`", source, ": ", e];
+                errors = concat(&[errors, concat(&line)]);
             }
-            jobserver::Slot::Waiting(_) | jobserver::Slot::Running(..) => {}
+            Slot::Waiting(_) | Slot::Running(..) => {}
         }
     }
     if !errors.is_empty() {
@@ -236,21 +255,22 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
     }
 
     archive(&tools, units, out_dir);
-    println!("cargo:rustc-link-search=native={out_dir}\ncargo:rustc-link-lib=static=vantrelo_core");
+    say(&["cargo:rustc-link-search=native=", out_dir]);
+    say(&["cargo:rustc-link-lib=static=vantrelo_core"]);
     if !tools.stdlib.is_empty() {
-        println!("cargo:rustc-link-lib={}", tools.stdlib);
+        say(&["cargo:rustc-link-lib=", tools.stdlib]);
     }
 }
 
 /// Archives the units' objects into the library, and checks that it
 /// defines the entry.
 #[cfg(unix)]
-fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
-    use std::io::Write;
+fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
+    use std::process::Stdio;
 
     let library = concat(&[out_dir, "/libvantrelo_core.a"]);
-    let _ = std::fs::remove_file(library.as_str());
-    let mut command = command(&tools.archiver[0], &tools.archiver[1..]);
+    let _ = std::fs::remove_file(library);
+    let mut command = command(tools.archiver[0], &tools.archiver[1..]);
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
     // understand it; other archivers get the plain modifiers, and Apple's
     // the variable that asks for the same.
@@ -261,19 +281,21 @@ fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
         env::set_var("ZERO_AR_DATE", "1");
     }
     command.current_dir(out_dir).arg("libvantrelo_core.a");
-    for unit in units {
-        command.arg(object_of(unit).as_str());
+    for &unit in units {
+        command.arg(object_of(unit));
     }
-    let (archiver, source) = (&tools.archiver[0], &tools.archiver_source);
-    match command.output() {
-        Ok(output) if output.status.success() => {}
-        Ok(output) => {
-            let _ = std::io::stderr().write_all(&output.stderr);
-            fail!("`{archiver}`{source} failed to write {library}: set AR to a working archiver");
+    // What the archiver says goes to the script's own error output, shown
+    // when it fails and kept for `cargo -vv` otherwise.
+    command.stdout(Stdio::null());
+    let (archiver, source) = (tools.archiver[0], tools.archiver_source);
+    match command.status() {
+        Ok(status) if status.success() => {}
+        Ok(_) => {
+            fail!("`{archiver}`{source} failed to write {library}: set AR to a working archiver")
         }
         Err(e) => fail!("cannot run `{archiver}`{source}: {e}; set AR to a working archiver"),
     }
-    if let archive::Entry::Missing = archive::find_entry(&read(&library, false), ENTRY) {
+    if let archive::Entry::Missing = archive::find_entry(read(library, false), ENTRY) {
         fail!(
             "{library} does not define {ENTRY}, the function the macros call: its objects hold \
              no machine code for it, as link-time optimisation objects do not (the Rust linker \
@@ -286,13 +308,13 @@ fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
 
 /// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
 #[cfg(unix)]
-fn object_of(unit: &str) -> String {
+fn object_of(unit: &str) -> &'static str {
     concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
 }
 
 /// Where the compiler's output for `unit` goes, in `OUT_DIR`.
 #[cfg(unix)]
-fn log_of(out_dir: &str, unit: &str) -> String {
+fn log_of(out_dir: &str, unit: &str) -> &'static str {
     concat(&[out_dir, "/", unit, ".log"])
 }
 
@@ -303,25 +325,25 @@ fn log_of(out_dir: &str, unit: &str) -> String {
 /// g++"`) hits across target folders, checkouts and profiles. Where no link
 /// can be made, the absolute path of `src/`.
 #[cfg(unix)]
-fn link_sources(src: &str, out_dir: &str) -> String {
+fn link_sources(src: &'static str, out_dir: &str) -> &'static str {
     use std::os::unix::ffi::OsStrExt;
 
     let link = concat(&[out_dir, "/src"]);
-    let current = match std::fs::read_link(link.as_str()) {
+    let current = match std::fs::read_link(link) {
         Ok(target) => target.as_os_str().as_bytes() == src.as_bytes(),
         Err(_) => false,
     };
     if !current {
-        let _ = std::fs::remove_file(link.as_str());
-        if std::os::unix::fs::symlink(src, link.as_str()).is_err() {
-            return src.into();
+        let _ = std::fs::remove_file(link);
+        if std::os::unix::fs::symlink(src, link).is_err() {
+            return src;
         }
     }
-    "src".into()
+    "src"
 }
 
 #[cfg(not(unix))]
-fn compile(units: &[String], src: &str, out_dir: &str) {
+fn compile(units: &[&'static str], src: &str, out_dir: &str) {
     let mut build = cc::Build::new();
     build
         .cpp(true)
@@ -329,8 +351,8 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         .debug(false)
         .include(src)
         .warnings(true);
-    for unit in units {
-        build.file(format!("{out_dir}/{unit}"));
+    for &unit in units {
+        build.file(concat(&[out_dir, "/", unit]));
     }
     if build.get_compiler().is_like_msvc() {
         // MSVC has no -Og: /O1, its lightest optimisation. The core throws

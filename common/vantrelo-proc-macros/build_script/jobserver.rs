@@ -4,11 +4,9 @@
 //! back as soon as a compile ends. Without a usable jobserver the compiles
 //! run one after another.
 
-use std::env;
-
-use crate::{find, occurs_at};
+use crate::find;
 use std::fs::{self, File, OpenOptions};
-use std::io::{self, Read, Write};
+use std::io::{Read, Write};
 use std::mem::ManuallyDrop;
 use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
 use std::process::{Child, Command, ExitStatus};
@@ -76,62 +74,53 @@ impl Jobserver {
     /// opened something else under the numbers), are left alone, neither
     /// read nor written.
     fn from_env() -> Option<Jobserver> {
-        let flags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
-        let bytes = flags.as_bytes();
+        let nonblocking = O_NONBLOCK?;
+        let mut words = Vec::new();
+        let flags = crate::var("CARGO_MAKEFLAGS").unwrap_or("");
+        let _ = crate::shell_words::split(flags, true, &mut words);
         // The value of the last word that names it (cargo writes two
-        // spellings), from `start` to `end`.
-        let (mut start, mut end) = (0, 0);
-        let mut at = 0;
-        while let Some(found) = find(bytes, b"--jobserver-", at) {
-            at = found + 12;
-            let name = if occurs_at(bytes, b"auth=", at) {
-                5
-            } else if occurs_at(bytes, b"fds=", at) {
-                4
-            } else {
-                continue;
-            };
-            start = at + name;
-            end = find(bytes, b" ", start).unwrap_or(bytes.len());
+        // spellings).
+        let mut auth = "";
+        for &word in &words {
+            let bytes = word.as_bytes();
+            for &prefix in &["--jobserver-auth=", "--jobserver-fds="] {
+                if bytes.starts_with(prefix.as_bytes()) {
+                    auth = &word[prefix.len()..];
+                }
+            }
         }
-        let (read, write) = if occurs_at(bytes, b"fifo:", start) {
-            let path = &flags[start + 5..end];
-            (path.to_string(), path.to_string())
+        let (read, write) = if auth.as_bytes().starts_with(b"fifo:") {
+            (&auth[5..], &auth[5..])
         } else if cfg!(any(target_os = "linux", target_os = "android")) {
             // Two descriptors: digits, a comma, digits.
-            let comma = find(bytes, b",", start).unwrap_or(end);
-            if comma >= end || comma == start || comma + 1 == end {
+            let bytes = auth.as_bytes();
+            let comma = find(bytes, b",", 0)?;
+            if comma == 0 || comma + 1 == bytes.len() {
                 return None;
             }
-            for i in start..end {
+            for i in 0..bytes.len() {
                 if i != comma && !bytes[i].is_ascii_digit() {
                     return None;
                 }
             }
-            let read = crate::concat(&["/proc/self/fd/", &flags[start..comma]]);
             (
-                read,
-                crate::concat(&["/proc/self/fd/", &flags[comma + 1..end]]),
+                crate::concat(&["/proc/self/fd/", &auth[..comma]]),
+                crate::concat(&["/proc/self/fd/", &auth[comma + 1..]]),
             )
         } else {
             return None;
         };
-        let nonblocking = O_NONBLOCK?;
-        if !is_fifo(&read) || !is_fifo(&write) {
+        if !is_fifo(read) || !is_fifo(write) {
             return None;
         }
         // `Err(_e)`, not `Err(_)`: the error is moved out, so that no
         // `File` is ever dropped here either.
         let mut options = OpenOptions::new();
-        let read = match options
-            .read(true)
-            .custom_flags(nonblocking)
-            .open(read.as_str())
-        {
+        let read = match options.read(true).custom_flags(nonblocking).open(read) {
             Ok(file) => ManuallyDrop::new(file),
             Err(_e) => return None,
         };
-        let write = match OpenOptions::new().write(true).open(write.as_str()) {
+        let write = match OpenOptions::new().write(true).open(write) {
             Ok(file) => ManuallyDrop::new(file),
             Err(_e) => return None,
         };
@@ -154,8 +143,8 @@ pub enum Slot {
     /// On the script's own job (`None`) or on a token from cargo.
     Running(ManuallyDrop<Child>, Option<u8>),
     Ended(ExitStatus),
-    /// It did not start (or could not be waited for).
-    Failed(io::Error),
+    /// It did not start (or could not be waited for): why.
+    Failed(&'static str),
 }
 
 /// Runs every waiting command, leaving each one's outcome in its slot;
@@ -191,7 +180,7 @@ pub fn run_all(slots: &mut [Slot]) {
                 Ok(child) => Slot::Running(ManuallyDrop::new(child), token),
                 Err(e) => {
                     job = Some(token);
-                    Slot::Failed(e)
+                    Slot::Failed(crate::shown(&e))
                 }
             };
             continue;
@@ -231,7 +220,7 @@ pub fn run_all(slots: &mut [Slot]) {
             slots[i] = match status {
                 Ok(None) => continue,
                 Ok(Some(status)) => Slot::Ended(status),
-                Err(e) => Slot::Failed(e),
+                Err(e) => Slot::Failed(crate::shown(&e)),
             };
             job = Some(token);
             break;
