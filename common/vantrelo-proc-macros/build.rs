@@ -34,13 +34,6 @@
 use std::env;
 use std::fmt;
 
-/// Ends the build script with a formatted message (see `fail`).
-macro_rules! fail {
-    ($($message:tt)*) => {
-        $crate::fail(format_args!($($message)*))
-    };
-}
-
 #[path = "build_script/units.rs"]
 mod units;
 
@@ -88,7 +81,12 @@ fn main() {
 fn cargo_path(var: &str) -> &'static str {
     match env::var(var) {
         Ok(path) => path.leak(),
-        Err(e) => fail!("{var}: {e} (the paths of the build must be UTF-8)"),
+        Err(e) => fail(&[
+            var,
+            ": ",
+            shown(&e),
+            " (the paths of the build must be UTF-8)",
+        ]),
     }
 }
 
@@ -106,16 +104,16 @@ fn say(parts: &[&str]) {
     println!("{}", concat(parts));
 }
 
-/// Ends the build script with a message, printed last so that it is the
-/// first thing a user reads at the bottom of cargo's output.
-fn fail(message: fmt::Arguments) -> ! {
-    eprintln!("\nerror: {message}");
+/// Ends the build script with a message made of `parts`, printed last so
+/// that it is the first thing a user reads at the bottom of cargo's output.
+fn fail(parts: &[&str]) -> ! {
+    eprintln!("\nerror: {}", concat(parts));
     std::process::exit(1);
 }
 
 /// Ends the build script for a file it could not `read` or `write`.
 fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
-    fail!("cannot {doing} {path}: {e}")
+    fail(&["cannot ", doing, " ", path, ": ", shown(&e)])
 }
 
 /// A file's bytes; when it cannot be read, the end of the build if it
@@ -137,10 +135,10 @@ fn concat(parts: &[&str]) -> &'static str {
     text.leak()
 }
 
-/// A value as text (an error, a status, a number): one instantiation of
-/// `to_string` for every type shown.
+/// A value as text (an error, a status, a number), formatted through one
+/// `dyn Display` for every type shown.
 fn shown(value: &dyn fmt::Display) -> &'static str {
-    value.to_string().leak()
+    fmt::format(format_args!("{value}")).leak()
 }
 
 /// A command that runs `program` with `args` first. Never dropped: the
@@ -246,12 +244,14 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
         }
     }
     if !errors.is_empty() {
-        fail!(
-            "the C++ core of vantrelo-proc-macros did not compile:{errors}\nThe compiler must \
-             support C++20 (GCC 11+, clang 14+); choose it with CXX_{}, HOST_CXX or CXX{}",
+        fail(&[
+            "the C++ core of vantrelo-proc-macros did not compile:",
+            errors,
+            "\nThe compiler must support C++20 (GCC 11+, clang 14+); choose it with CXX_",
             tools.triple,
-            tools.libcxx_hint
-        );
+            ", HOST_CXX or CXX",
+            tools.libcxx_hint,
+        ]);
     }
 
     archive(&tools, units, out_dir);
@@ -288,21 +288,39 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
     // when it fails and kept for `cargo -vv` otherwise.
     command.stdout(Stdio::null());
     let (archiver, source) = (tools.archiver[0], tools.archiver_source);
+    const SET_AR: &str = "; set AR to a working archiver";
     match command.status() {
         Ok(status) if status.success() => {}
-        Ok(_) => {
-            fail!("`{archiver}`{source} failed to write {library}: set AR to a working archiver")
-        }
-        Err(e) => fail!("cannot run `{archiver}`{source}: {e}; set AR to a working archiver"),
+        Ok(_) => fail(&[
+            "`",
+            archiver,
+            "`",
+            source,
+            " failed to write ",
+            library,
+            SET_AR,
+        ]),
+        Err(e) => fail(&[
+            "cannot run `",
+            archiver,
+            "`",
+            source,
+            ": ",
+            shown(&e),
+            SET_AR,
+        ]),
     }
     if let archive::Entry::Missing = archive::find_entry(read(library, false), ENTRY) {
-        fail!(
-            "{library} does not define {ENTRY}, the function the macros call: its objects hold \
-             no machine code for it, as link-time optimisation objects do not (the Rust linker \
-             does not compile them). The core is compiled with -fno-lto when the flags ask for \
-             -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a \
-             wrapper), add -fno-lto to CXXFLAGS"
-        );
+        fail(&[
+            library,
+            " does not define ",
+            ENTRY,
+            ", the function the macros call: its objects hold no machine code for it, as \
+             link-time optimisation objects do not (the Rust linker does not compile them). The \
+             core is compiled with -fno-lto when the flags ask for -flto; if link-time \
+             optimisation comes from elsewhere (the compiler's defaults, a wrapper), add \
+             -fno-lto to CXXFLAGS",
+        ]);
     }
 }
 

@@ -48,8 +48,7 @@ const O_NONBLOCK: Option<i32> = if cfg!(any(target_os = "linux", target_os = "an
     None
 };
 
-/// How often the script looks for an ended compile or a free token while
-/// more than one thing can happen.
+/// How often the script looks for an ended compile or a free token.
 const POLL: Duration = Duration::from_millis(5);
 
 /// Cargo's jobserver: a pipe (or a named fifo) holding one byte per free
@@ -113,18 +112,19 @@ impl Jobserver {
         if !is_fifo(read) || !is_fifo(write) {
             return None;
         }
-        // `Err(_e)`, not `Err(_)`: the error is moved out, so that no
-        // `File` is ever dropped here either.
         let mut options = OpenOptions::new();
-        let read = match options.read(true).custom_flags(nonblocking).open(read) {
-            Ok(file) => ManuallyDrop::new(file),
-            Err(_e) => return None,
-        };
-        let write = match OpenOptions::new().write(true).open(write) {
-            Ok(file) => ManuallyDrop::new(file),
-            Err(_e) => return None,
-        };
+        let read = open(options.read(true).custom_flags(nonblocking), read)?;
+        let write = open(OpenOptions::new().write(true), write)?;
         Some(Jobserver { read, write })
+    }
+}
+
+/// The file at `path`, opened with `options`. `Err(_e)`, not `Err(_)`: the
+/// error is moved out, so that no `File` is ever dropped here either.
+fn open(options: &OpenOptions, path: &str) -> Option<ManuallyDrop<File>> {
+    match options.open(path) {
+        Ok(file) => Some(ManuallyDrop::new(file)),
+        Err(_e) => None,
     }
 }
 
@@ -200,24 +200,14 @@ pub fn run_all(slots: &mut [Slot]) {
                 }
             }
         }
-        // Nothing else can happen until a compile ends: wait for it, or
-        // when more can (another compile ends, a token comes), look again
-        // in a moment.
-        let poll = running > 1 || (next.is_some() && jobserver.is_some());
+        // Nothing else can happen until a compile ends or a token comes:
+        // look again in a moment.
         for i in 0..slots.len() {
             let Slot::Running(child, token) = &mut slots[i] else {
                 continue;
             };
             let token = *token;
-            let status = if poll {
-                child.try_wait()
-            } else {
-                match child.wait() {
-                    Ok(status) => Ok(Some(status)),
-                    Err(e) => Err(e),
-                }
-            };
-            slots[i] = match status {
+            slots[i] = match child.try_wait() {
                 Ok(None) => continue,
                 Ok(Some(status)) => Slot::Ended(status),
                 Err(e) => Slot::Failed(crate::shown(&e)),

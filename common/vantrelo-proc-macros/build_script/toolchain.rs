@@ -7,7 +7,7 @@ use std::env;
 use std::path::Path;
 use std::process::Stdio;
 
-use crate::{concat, find, var};
+use crate::{concat, fail, find, var};
 
 /// The words of a command line, kept until the script ends.
 type Words = &'static [&'static str];
@@ -83,13 +83,17 @@ impl Toolchain {
                 Err(_) => false,
             };
             if !clang {
-                fail!(
-                    "CXXSTDLIB={stdlib} links libc++, but `{}`{compiler_source} is not clang and \
-                     compiles against its own standard library: set CXX (or HOST_CXX) to \
-                     clang++, which then gets -stdlib=libc++, or add the flags that select \
-                     libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
-                    compiler[0]
-                );
+                fail(&[
+                    "CXXSTDLIB=",
+                    stdlib,
+                    " links libc++, but `",
+                    compiler[0],
+                    "`",
+                    compiler_source,
+                    " is not clang and compiles against its own standard library: set CXX (or \
+                     HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that \
+                     select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
+                ]);
             }
             compiler.push("-stdlib=libc++");
             libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
@@ -141,7 +145,9 @@ fn default_compiler() -> &'static str {
             return candidates[i];
         }
     }
-    fail!("no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX")
+    fail(&[
+        "no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX",
+    ])
 }
 
 /// The variables' names, in `cc`'s order for the host: `VAR_<triple>`, then
@@ -214,7 +220,7 @@ impl HostVars {
                 continue;
             };
             if let Err(e) = crate::shell_words::split(value, !self.shell_escaped_flags, flags) {
-                fail!("{name}: {e}");
+                fail(&[name, ": ", e]);
             }
         }
     }
@@ -233,7 +239,7 @@ impl HostVars {
         if Path::new(value).is_file() {
             words.push(value);
         } else if let Err(e) = crate::shell_words::split(value, false, &mut words) {
-            fail!("{name}={value}: {e}");
+            fail(&[name, "=", value, ": ", e]);
         }
         if words.is_empty() {
             return (words, "");
