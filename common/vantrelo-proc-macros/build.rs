@@ -277,8 +277,7 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
     if tools.target_os == "linux" {
         command.arg("crsD");
     } else {
-        command.arg("crs");
-        env::set_var("ZERO_AR_DATE", "1");
+        command.arg("crs").env("ZERO_AR_DATE", "1");
     }
     command.current_dir(out_dir).arg("libvantrelo_core.a");
     for &unit in units {
@@ -337,25 +336,18 @@ fn log_of(out_dir: &str, unit: &str) -> &'static str {
 }
 
 /// The sources as the compiler sees them: `src`, a link in `OUT_DIR` to the
-/// crate's `src/`. Compiled from `OUT_DIR` with relative names, the units
-/// give the same command lines and the same preprocessed text wherever the
-/// crate and the target folder lie, so a compiler cache (`CXX="ccache
-/// g++"`) hits across target folders, checkouts and profiles. Where no link
-/// can be made, the absolute path of `src/`.
+/// crate's `src/`, made anew on every run (the crate may have moved).
+/// Compiled from `OUT_DIR` with relative names, the units give the same
+/// command lines and the same preprocessed text wherever the crate and the
+/// target folder lie, so a compiler cache (`CXX="ccache g++"`) hits across
+/// target folders, checkouts and profiles. Where no link can be made, the
+/// absolute path of `src/`.
 #[cfg(unix)]
 fn link_sources(src: &'static str, out_dir: &str) -> &'static str {
-    use std::os::unix::ffi::OsStrExt;
-
     let link = concat(&[out_dir, "/src"]);
-    let current = match std::fs::read_link(link) {
-        Ok(target) => target.as_os_str().as_bytes() == src.as_bytes(),
-        Err(_) => false,
-    };
-    if !current {
-        let _ = std::fs::remove_file(link);
-        if std::os::unix::fs::symlink(src, link).is_err() {
-            return src;
-        }
+    let _ = std::fs::remove_file(link);
+    if std::os::unix::fs::symlink(src, link).is_err() {
+        return src;
     }
     "src"
 }

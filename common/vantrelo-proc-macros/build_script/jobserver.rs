@@ -91,20 +91,15 @@ impl Jobserver {
         let (read, write) = if auth.as_bytes().starts_with(b"fifo:") {
             (&auth[5..], &auth[5..])
         } else if cfg!(any(target_os = "linux", target_os = "android")) {
-            // Two descriptors: digits, a comma, digits.
-            let bytes = auth.as_bytes();
-            let comma = find(bytes, b",", 0)?;
-            if comma == 0 || comma + 1 == bytes.len() {
+            // Two descriptors: numbers, with a comma between.
+            let comma = find(auth.as_bytes(), b",", 0)?;
+            let (read, write) = (&auth[..comma], &auth[comma + 1..]);
+            if read.parse::<u32>().is_err() || write.parse::<u32>().is_err() {
                 return None;
             }
-            for i in 0..bytes.len() {
-                if i != comma && !bytes[i].is_ascii_digit() {
-                    return None;
-                }
-            }
             (
-                crate::concat(&["/proc/self/fd/", &auth[..comma]]),
-                crate::concat(&["/proc/self/fd/", &auth[comma + 1..]]),
+                crate::concat(&["/proc/self/fd/", read]),
+                crate::concat(&["/proc/self/fd/", write]),
             )
         } else {
             return None;

@@ -2,6 +2,7 @@
 //! fixed number of units by the sources alone, and what cargo watches.
 
 use std::fs;
+use std::mem::ManuallyDrop;
 use std::path::Path;
 
 /// The first line of every unit.
@@ -78,13 +79,15 @@ pub fn write_units(src: &str, parts: usize, out_dir: &str) -> Vec<&'static str> 
 /// top itself is seen once a watched file changes, as one does when the
 /// core starts to use the new file.
 fn collect(dir: &str, below_src: &str, sources: &mut Sources) {
-    let entries = match fs::read_dir(dir) {
-        Ok(entries) => entries,
+    // The folder, its entries and their names are never dropped (see
+    // `crate::command`).
+    let mut entries = match fs::read_dir(dir) {
+        Ok(entries) => ManuallyDrop::new(entries),
         Err(e) => crate::failed("read", dir, e),
     };
-    for entry in entries {
+    while let Some(entry) = entries.next() {
         let name = match entry {
-            Ok(entry) => entry.file_name(),
+            Ok(entry) => ManuallyDrop::new(ManuallyDrop::new(entry).file_name()),
             Err(e) => crate::failed("read", dir, e),
         };
         // A name that is not UTF-8 is no source of the core.
