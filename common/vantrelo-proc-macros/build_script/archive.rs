@@ -41,7 +41,7 @@ pub fn find_entry(bytes: &[u8], name: &str) -> Entry {
             if length > object.len() || object.starts_with(b"__.SYMDEF") {
                 continue;
             }
-            object = &object[length..];
+            object = &object[length..object.len()];
         } else if header[0] == b'/' && !header[1].is_ascii_digit() {
             continue;
         }

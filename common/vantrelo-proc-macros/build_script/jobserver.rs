@@ -84,16 +84,16 @@ impl Jobserver {
             let bytes = word.as_bytes();
             for &prefix in &["--jobserver-auth=", "--jobserver-fds="] {
                 if bytes.starts_with(prefix.as_bytes()) {
-                    auth = &word[prefix.len()..];
+                    auth = &word[prefix.len()..word.len()];
                 }
             }
         }
         let (read, write) = if auth.as_bytes().starts_with(b"fifo:") {
-            (&auth[5..], &auth[5..])
+            (&auth[5..auth.len()], &auth[5..auth.len()])
         } else if cfg!(any(target_os = "linux", target_os = "android")) {
             // Two descriptors: numbers, with a comma between.
             let comma = find(auth.as_bytes(), b",", 0)?;
-            let (read, write) = (&auth[..comma], &auth[comma + 1..]);
+            let (read, write) = (&auth[0..comma], &auth[comma + 1..auth.len()]);
             if read.parse::<u32>().is_err() || write.parse::<u32>().is_err() {
                 return None;
             }

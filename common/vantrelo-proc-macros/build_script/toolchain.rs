@@ -168,7 +168,7 @@ impl HostVars {
         let mut underscored = "";
         let bytes = triple.as_bytes();
         let mut from = 0;
-        for i in 0..=bytes.len() {
+        for i in 0..bytes.len() + 1 {
             let end = i == bytes.len();
             if end || bytes[i] == b'-' || bytes[i] == b'.' {
                 underscored = concat(&[underscored, &triple[from..i], if end { "" } else { "_" }]);

@@ -85,7 +85,7 @@ fn collect(dir: &str, below_src: &str, sources: &mut Sources) {
         Ok(entries) => ManuallyDrop::new(entries),
         Err(e) => crate::failed("read", dir, e),
     };
-    while let Some(entry) = entries.next() {
+    for entry in &mut *entries {
         let name = match entry {
             Ok(entry) => ManuallyDrop::new(ManuallyDrop::new(entry).file_name()),
             Err(e) => crate::failed("read", dir, e),
