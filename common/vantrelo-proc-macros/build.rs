@@ -17,7 +17,12 @@
 //! This script is compiled in every clean build of every user, so it is
 //! written to compile fast: plain loops over few types, no closures or
 //! iterator chains where a loop does, and the compilers run as child
-//! processes that it waits on, with no threads. Its modules read alone:
+//! processes that it waits on, with no threads. Nothing it makes is ever
+//! dropped: the script ends within seconds, and the code rustc compiles to
+//! drop values (and to drop them again on every unwinding path) costs more
+//! than all the rest of a statement. Texts are leaked into `&'static str`
+//! (`concat`, `var`, `read`, `shown`), and what owns an operating system
+//! resource is kept in a `ManuallyDrop`. Its modules read alone:
 //! `units` (which files, in which unit), `toolchain` (the variables that
 //! choose the compiler and its flags), `shell_words` (their quoting),
 //! `jobserver` (running the compiles within cargo's jobs) and `archive`
@@ -28,13 +33,6 @@
 
 use std::env;
 use std::fmt;
-
-/// Ends the build script with a formatted message (see `fail`).
-macro_rules! fail {
-    ($($message:tt)*) => {
-        $crate::fail(format_args!($($message)*))
-    };
-}
 
 #[path = "build_script/units.rs"]
 mod units;
@@ -72,61 +70,85 @@ const ENTRY: &str = "vt_expand";
 
 fn main() {
     let manifest_dir = cargo_path("CARGO_MANIFEST_DIR");
-    let src = concat(&[&manifest_dir, "/src"]);
+    let src = concat(&[manifest_dir, "/src"]);
     let out_dir = cargo_path("OUT_DIR");
     let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
-    let units = units::write_units(&src, parts, &out_dir);
-    compile(&units, &src, &out_dir);
+    let units = units::write_units(src, parts, out_dir);
+    compile(&units, src, out_dir);
 }
 
 /// A folder cargo names, which the sources' paths are written under.
-fn cargo_path(var: &str) -> String {
+fn cargo_path(var: &str) -> &'static str {
     match env::var(var) {
-        Ok(path) => path,
-        Err(e) => fail!("{var}: {e} (the paths of the build must be UTF-8)"),
+        Ok(path) => path.leak(),
+        Err(e) => fail(&[
+            var,
+            ": ",
+            shown(&e),
+            " (the paths of the build must be UTF-8)",
+        ]),
     }
 }
 
-/// Ends the build script with a message, printed last so that it is the
-/// first thing a user reads at the bottom of cargo's output.
-fn fail(message: fmt::Arguments) -> ! {
-    eprintln!("\nerror: {message}");
+/// The value of an environment variable; `None` when it is not set, or
+/// not UTF-8 (no value the script reads can be used then).
+fn var(name: &str) -> Option<&'static str> {
+    match env::var(name) {
+        Ok(value) => Some(value.leak()),
+        Err(_) => None,
+    }
+}
+
+/// Prints a line for cargo, made of `parts`.
+fn say(parts: &[&str]) {
+    println!("{}", concat(parts));
+}
+
+/// Ends the build script with a message made of `parts`, printed last so
+/// that it is the first thing a user reads at the bottom of cargo's output.
+fn fail(parts: &[&str]) -> ! {
+    eprintln!("\nerror: {}", concat(parts));
     std::process::exit(1);
 }
 
 /// Ends the build script for a file it could not `read` or `write`.
 fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
-    fail!("cannot {doing} {path}: {e}")
+    fail(&["cannot ", doing, " ", path, ": ", shown(&e)])
 }
 
 /// A file's bytes; when it cannot be read, the end of the build if it
 /// `must` be read, and nothing otherwise.
-fn read(path: &str, must: bool) -> Vec<u8> {
+fn read(path: &str, must: bool) -> &'static [u8] {
     match std::fs::read(path) {
-        Ok(bytes) => bytes,
+        Ok(bytes) => bytes.leak(),
         Err(e) if must => failed("read", path, e),
-        Err(_) => Vec::new(),
+        Err(_) => &[],
     }
 }
 
 /// The parts, one after another (paths, mostly).
-fn concat(parts: &[&str]) -> String {
+fn concat(parts: &[&str]) -> &'static str {
     let mut text = String::new();
     for part in parts {
         text.push_str(part);
     }
-    text
+    text.leak()
 }
 
-/// A command that runs `program` with `args` first, and is never dropped:
-/// the script ends soon after, and the code that drops a `Command` (its map
-/// of environment changes) would be a large part of what compiling this
-/// script costs.
+/// A value as text (an error, a status, a number), formatted through one
+/// `dyn Display` for every type shown.
+fn shown(value: &dyn fmt::Display) -> &'static str {
+    fmt::format(format_args!("{value}")).leak()
+}
+
+/// A command that runs `program` with `args` first. Never dropped: the
+/// code that drops a `Command` (its map of environment changes) would be a
+/// large part of what compiling this script costs.
 #[cfg(unix)]
-fn command(program: &str, args: &[String]) -> std::mem::ManuallyDrop<std::process::Command> {
+fn command(program: &str, args: &[&str]) -> std::mem::ManuallyDrop<std::process::Command> {
     let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
-    for arg in args {
-        command.arg(arg.as_str());
+    for &arg in args {
+        command.arg(arg);
     }
     command
 }
@@ -154,174 +176,184 @@ fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
 /// `OUT_DIR` with the names relative to it; the sources are reached through
 /// a link there (see `link_sources`).
 #[cfg(unix)]
-fn compile(units: &[String], src: &str, out_dir: &str) {
+fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
+    use jobserver::Slot;
     use std::io::Write;
     use std::mem::ManuallyDrop;
     use std::process::Stdio;
 
     let tools = toolchain::Toolchain::from_env();
-    let include = link_sources(src, out_dir);
-    let opt_level = concat(&["-O", CORE_OPT_LEVEL]);
+    // No -g: nobody steps through a proc macro's C++ from a user's build,
+    // and debug info costs a tenth of the compile time.
+    let ours = [
+        "-std=c++20",
+        concat(&["-O", CORE_OPT_LEVEL]),
+        "-fPIC",
+        "-Wall",
+        "-Wextra",
+        "-I",
+        link_sources(src, out_dir),
+    ];
     let mut slots = Vec::new();
-    for unit in units {
-        let mut command = command(&tools.compiler[0], &tools.compiler[1..]);
-        // No -g: nobody steps through a proc macro's C++ from a user's
-        // build, and debug info costs a tenth of the compile time.
-        let ours = [
-            "-std=c++20",
-            &opt_level,
-            "-fPIC",
-            "-Wall",
-            "-Wextra",
-            "-I",
-            &include,
-        ];
-        for i in 0..ours.len() {
-            command.arg(ours[i]);
+    for &unit in units {
+        let mut command = command(tools.compiler[0], &tools.compiler[1..]);
+        for &arg in &ours {
+            command.arg(arg);
         }
-        for flag in &tools.flags {
-            command.arg(flag.as_str());
+        for &flag in tools.flags {
+            command.arg(flag);
         }
-        command
-            .arg("-c")
-            .arg(unit.as_str())
-            .arg("-o")
-            .arg(object_of(unit).as_str());
+        command.arg("-c").arg(unit).arg("-o").arg(object_of(unit));
         // The compiler's output goes to a file, read once it has ended: a
         // failed unit's errors then come whole, never interleaved, and a
         // full pipe never stops a compiler that nobody reads.
         let log_path = log_of(out_dir, unit);
         command.current_dir(out_dir).stdin(Stdio::null());
-        let log = match std::fs::File::create(log_path.as_str()) {
+        let log = match std::fs::File::create(log_path) {
             Ok(file) => ManuallyDrop::new(file),
-            Err(e) => failed("write", &log_path, e),
+            Err(e) => failed("write", log_path, e),
         };
         command.stdout(match log.try_clone() {
             Ok(file) => file,
-            Err(e) => failed("write", &log_path, e),
+            Err(e) => failed("write", log_path, e),
         });
         command.stderr(ManuallyDrop::into_inner(log));
-        slots.push(jobserver::Slot::Waiting(command));
+        slots.push(Slot::Waiting(command));
     }
 
     jobserver::run_all(&mut slots);
-    let (compiler, source) = (&tools.compiler[0], &tools.compiler_source);
-    let mut errors = String::new();
+    let (compiler, source) = (tools.compiler[0], tools.compiler_source);
+    let mut errors = "";
     for i in 0..units.len() {
-        let unit = &units[i];
         match &slots[i] {
-            jobserver::Slot::Ended(status) => {
+            Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
-                let log = read(&log_of(out_dir, unit), false);
-                let _ = std::io::stderr().write_all(&log);
+                let _ = std::io::stderr().write_all(read(log_of(out_dir, units[i]), false));
                 if !status.success() {
-                    let line = format!("\nerror: `{compiler}`{source} failed on {unit} ({status})");
-                    errors.push_str(&line);
+                    let (unit, status) = (units[i], shown(status));
+                    let line = ["\nerror: `", compiler, "`", source, " failed on ", unit];
+                    errors = concat(&[errors, concat(&line), " (", status, ")"]);
                 }
             }
             // The first that cannot start stops the rest.
-            jobserver::Slot::Failed(e) => {
-                errors.push_str(&format!("\nerror: cannot run `{compiler}`{source}: {e}"));
+            Slot::Failed(e) => {
+                let line = ["\nerror: cannot run `", compiler, "`", source, ": ", e];
+                errors = concat(&[errors, concat(&line)]);
             }
-            jobserver::Slot::Waiting(_) | jobserver::Slot::Running(..) => {}
+            Slot::Waiting(_) | Slot::Running(..) => {}
         }
     }
     if !errors.is_empty() {
-        fail!(
-            "the C++ core of vantrelo-proc-macros did not compile:{errors}\nThe compiler must \
-             support C++20 (GCC 11+, clang 14+); choose it with CXX_{}, HOST_CXX or CXX{}",
+        fail(&[
+            "the C++ core of vantrelo-proc-macros did not compile:",
+            errors,
+            "\nThe compiler must support C++20 (GCC 11+, clang 14+); choose it with CXX_",
             tools.triple,
-            tools.libcxx_hint
-        );
+            ", HOST_CXX or CXX",
+            tools.libcxx_hint,
+        ]);
     }
 
     archive(&tools, units, out_dir);
-    println!("cargo:rustc-link-search=native={out_dir}\ncargo:rustc-link-lib=static=vantrelo_core");
+    say(&["cargo:rustc-link-search=native=", out_dir]);
+    say(&["cargo:rustc-link-lib=static=vantrelo_core"]);
     if !tools.stdlib.is_empty() {
-        println!("cargo:rustc-link-lib={}", tools.stdlib);
+        say(&["cargo:rustc-link-lib=", tools.stdlib]);
     }
 }
 
 /// Archives the units' objects into the library, and checks that it
 /// defines the entry.
 #[cfg(unix)]
-fn archive(tools: &toolchain::Toolchain, units: &[String], out_dir: &str) {
-    use std::io::Write;
+fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
+    use std::process::Stdio;
 
     let library = concat(&[out_dir, "/libvantrelo_core.a"]);
-    let _ = std::fs::remove_file(library.as_str());
-    let mut command = command(&tools.archiver[0], &tools.archiver[1..]);
+    let _ = std::fs::remove_file(library);
+    let mut command = command(tools.archiver[0], &tools.archiver[1..]);
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
     // understand it; other archivers get the plain modifiers, and Apple's
     // the variable that asks for the same.
     if tools.target_os == "linux" {
         command.arg("crsD");
     } else {
-        command.arg("crs");
-        env::set_var("ZERO_AR_DATE", "1");
+        command.arg("crs").env("ZERO_AR_DATE", "1");
     }
     command.current_dir(out_dir).arg("libvantrelo_core.a");
-    for unit in units {
-        command.arg(object_of(unit).as_str());
+    for &unit in units {
+        command.arg(object_of(unit));
     }
-    let (archiver, source) = (&tools.archiver[0], &tools.archiver_source);
-    match command.output() {
-        Ok(output) if output.status.success() => {}
-        Ok(output) => {
-            let _ = std::io::stderr().write_all(&output.stderr);
-            fail!("`{archiver}`{source} failed to write {library}: set AR to a working archiver");
-        }
-        Err(e) => fail!("cannot run `{archiver}`{source}: {e}; set AR to a working archiver"),
+    // What the archiver says goes to the script's own error output, shown
+    // when it fails and kept for `cargo -vv` otherwise.
+    command.stdout(Stdio::null());
+    let (archiver, source) = (tools.archiver[0], tools.archiver_source);
+    const SET_AR: &str = "; set AR to a working archiver";
+    match command.status() {
+        Ok(status) if status.success() => {}
+        Ok(_) => fail(&[
+            "`",
+            archiver,
+            "`",
+            source,
+            " failed to write ",
+            library,
+            SET_AR,
+        ]),
+        Err(e) => fail(&[
+            "cannot run `",
+            archiver,
+            "`",
+            source,
+            ": ",
+            shown(&e),
+            SET_AR,
+        ]),
     }
-    if let archive::Entry::Missing = archive::find_entry(&read(&library, false), ENTRY) {
-        fail!(
-            "{library} does not define {ENTRY}, the function the macros call: its objects hold \
-             no machine code for it, as link-time optimisation objects do not (the Rust linker \
-             does not compile them). The core is compiled with -fno-lto when the flags ask for \
-             -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a \
-             wrapper), add -fno-lto to CXXFLAGS"
-        );
+    if let archive::Entry::Missing = archive::find_entry(read(library, false), ENTRY) {
+        fail(&[
+            library,
+            " does not define ",
+            ENTRY,
+            ", the function the macros call: its objects hold no machine code for it, as \
+             link-time optimisation objects do not (the Rust linker does not compile them). The \
+             core is compiled with -fno-lto when the flags ask for -flto; if link-time \
+             optimisation comes from elsewhere (the compiler's defaults, a wrapper), add \
+             -fno-lto to CXXFLAGS",
+        ]);
     }
 }
 
 /// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
 #[cfg(unix)]
-fn object_of(unit: &str) -> String {
+fn object_of(unit: &str) -> &'static str {
     concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
 }
 
 /// Where the compiler's output for `unit` goes, in `OUT_DIR`.
 #[cfg(unix)]
-fn log_of(out_dir: &str, unit: &str) -> String {
+fn log_of(out_dir: &str, unit: &str) -> &'static str {
     concat(&[out_dir, "/", unit, ".log"])
 }
 
 /// The sources as the compiler sees them: `src`, a link in `OUT_DIR` to the
-/// crate's `src/`. Compiled from `OUT_DIR` with relative names, the units
-/// give the same command lines and the same preprocessed text wherever the
-/// crate and the target folder lie, so a compiler cache (`CXX="ccache
-/// g++"`) hits across target folders, checkouts and profiles. Where no link
-/// can be made, the absolute path of `src/`.
+/// crate's `src/`, made anew on every run (the crate may have moved).
+/// Compiled from `OUT_DIR` with relative names, the units give the same
+/// command lines and the same preprocessed text wherever the crate and the
+/// target folder lie, so a compiler cache (`CXX="ccache g++"`) hits across
+/// target folders, checkouts and profiles. Where no link can be made, the
+/// absolute path of `src/`.
 #[cfg(unix)]
-fn link_sources(src: &str, out_dir: &str) -> String {
-    use std::os::unix::ffi::OsStrExt;
-
+fn link_sources(src: &'static str, out_dir: &str) -> &'static str {
     let link = concat(&[out_dir, "/src"]);
-    let current = match std::fs::read_link(link.as_str()) {
-        Ok(target) => target.as_os_str().as_bytes() == src.as_bytes(),
-        Err(_) => false,
-    };
-    if !current {
-        let _ = std::fs::remove_file(link.as_str());
-        if std::os::unix::fs::symlink(src, link.as_str()).is_err() {
-            return src.into();
-        }
+    let _ = std::fs::remove_file(link);
+    if std::os::unix::fs::symlink(src, link).is_err() {
+        return src;
     }
-    "src".into()
+    "src"
 }
 
 #[cfg(not(unix))]
-fn compile(units: &[String], src: &str, out_dir: &str) {
+fn compile(units: &[&'static str], src: &str, out_dir: &str) {
     let mut build = cc::Build::new();
     build
         .cpp(true)
@@ -329,8 +361,8 @@ fn compile(units: &[String], src: &str, out_dir: &str) {
         .debug(false)
         .include(src)
         .warnings(true);
-    for unit in units {
-        build.file(format!("{out_dir}/{unit}"));
+    for &unit in units {
+        build.file(concat(&[out_dir, "/", unit]));
     }
     if build.get_compiler().is_like_msvc() {
         // MSVC has no -Og: /O1, its lightest optimisation. The core throws

@@ -41,7 +41,7 @@ pub fn find_entry(bytes: &[u8], name: &str) -> Entry {
             if length > object.len() || object.starts_with(b"__.SYMDEF") {
                 continue;
             }
-            object = &object[length..];
+            object = &object[length..object.len()];
         } else if header[0] == b'/' && !header[1].is_ascii_digit() {
             continue;
         }
@@ -120,11 +120,11 @@ fn number(bytes: &[u8], at: usize, size: usize, big_endian: bool) -> usize {
             } else {
                 at + size - 1 - i
             }];
-            value = value << 8 | usize::from(byte);
+            value = value * 256 + usize::from(byte);
         }
     }
-    if value > usize::MAX >> 4 {
-        return usize::MAX >> 4;
+    if value > usize::MAX / 16 {
+        return usize::MAX / 16;
     }
     value
 }

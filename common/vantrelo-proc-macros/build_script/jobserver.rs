@@ -4,11 +4,9 @@
 //! back as soon as a compile ends. Without a usable jobserver the compiles
 //! run one after another.
 
-use std::env;
-
-use crate::{find, occurs_at};
+use crate::find;
 use std::fs::{self, File, OpenOptions};
-use std::io::{self, Read, Write};
+use std::io::{Read, Write};
 use std::mem::ManuallyDrop;
 use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
 use std::process::{Child, Command, ExitStatus};
@@ -50,8 +48,7 @@ const O_NONBLOCK: Option<i32> = if cfg!(any(target_os = "linux", target_os = "an
     None
 };
 
-/// How often the script looks for an ended compile or a free token while
-/// more than one thing can happen.
+/// How often the script looks for an ended compile or a free token.
 const POLL: Duration = Duration::from_millis(5);
 
 /// Cargo's jobserver: a pipe (or a named fifo) holding one byte per free
@@ -76,66 +73,53 @@ impl Jobserver {
     /// opened something else under the numbers), are left alone, neither
     /// read nor written.
     fn from_env() -> Option<Jobserver> {
-        let flags = env::var("CARGO_MAKEFLAGS").unwrap_or_default();
-        let bytes = flags.as_bytes();
+        let nonblocking = O_NONBLOCK?;
+        let mut words = Vec::new();
+        let flags = crate::var("CARGO_MAKEFLAGS").unwrap_or("");
+        let _ = crate::shell_words::split(flags, true, &mut words);
         // The value of the last word that names it (cargo writes two
-        // spellings), from `start` to `end`.
-        let (mut start, mut end) = (0, 0);
-        let mut at = 0;
-        while let Some(found) = find(bytes, b"--jobserver-", at) {
-            at = found + 12;
-            let name = if occurs_at(bytes, b"auth=", at) {
-                5
-            } else if occurs_at(bytes, b"fds=", at) {
-                4
-            } else {
-                continue;
-            };
-            start = at + name;
-            end = find(bytes, b" ", start).unwrap_or(bytes.len());
-        }
-        let (read, write) = if occurs_at(bytes, b"fifo:", start) {
-            let path = &flags[start + 5..end];
-            (path.to_string(), path.to_string())
-        } else if cfg!(any(target_os = "linux", target_os = "android")) {
-            // Two descriptors: digits, a comma, digits.
-            let comma = find(bytes, b",", start).unwrap_or(end);
-            if comma >= end || comma == start || comma + 1 == end {
-                return None;
-            }
-            for i in start..end {
-                if i != comma && !bytes[i].is_ascii_digit() {
-                    return None;
+        // spellings).
+        let mut auth = "";
+        for &word in &words {
+            let bytes = word.as_bytes();
+            for &prefix in &["--jobserver-auth=", "--jobserver-fds="] {
+                if bytes.starts_with(prefix.as_bytes()) {
+                    auth = &word[prefix.len()..word.len()];
                 }
             }
-            let read = crate::concat(&["/proc/self/fd/", &flags[start..comma]]);
+        }
+        let (read, write) = if auth.as_bytes().starts_with(b"fifo:") {
+            (&auth[5..auth.len()], &auth[5..auth.len()])
+        } else if cfg!(any(target_os = "linux", target_os = "android")) {
+            // Two descriptors: numbers, with a comma between.
+            let comma = find(auth.as_bytes(), b",", 0)?;
+            let (read, write) = (&auth[0..comma], &auth[comma + 1..auth.len()]);
+            if read.parse::<u32>().is_err() || write.parse::<u32>().is_err() {
+                return None;
+            }
             (
-                read,
-                crate::concat(&["/proc/self/fd/", &flags[comma + 1..end]]),
+                crate::concat(&["/proc/self/fd/", read]),
+                crate::concat(&["/proc/self/fd/", write]),
             )
         } else {
             return None;
         };
-        let nonblocking = O_NONBLOCK?;
-        if !is_fifo(&read) || !is_fifo(&write) {
+        if !is_fifo(read) || !is_fifo(write) {
             return None;
         }
-        // `Err(_e)`, not `Err(_)`: the error is moved out, so that no
-        // `File` is ever dropped here either.
         let mut options = OpenOptions::new();
-        let read = match options
-            .read(true)
-            .custom_flags(nonblocking)
-            .open(read.as_str())
-        {
-            Ok(file) => ManuallyDrop::new(file),
-            Err(_e) => return None,
-        };
-        let write = match OpenOptions::new().write(true).open(write.as_str()) {
-            Ok(file) => ManuallyDrop::new(file),
-            Err(_e) => return None,
-        };
+        let read = open(options.read(true).custom_flags(nonblocking), read)?;
+        let write = open(OpenOptions::new().write(true), write)?;
         Some(Jobserver { read, write })
+    }
+}
+
+/// The file at `path`, opened with `options`. `Err(_e)`, not `Err(_)`: the
+/// error is moved out, so that no `File` is ever dropped here either.
+fn open(options: &OpenOptions, path: &str) -> Option<ManuallyDrop<File>> {
+    match options.open(path) {
+        Ok(file) => Some(ManuallyDrop::new(file)),
+        Err(_e) => None,
     }
 }
 
@@ -154,8 +138,8 @@ pub enum Slot {
     /// On the script's own job (`None`) or on a token from cargo.
     Running(ManuallyDrop<Child>, Option<u8>),
     Ended(ExitStatus),
-    /// It did not start (or could not be waited for).
-    Failed(io::Error),
+    /// It did not start (or could not be waited for): why.
+    Failed(&'static str),
 }
 
 /// Runs every waiting command, leaving each one's outcome in its slot;
@@ -191,7 +175,7 @@ pub fn run_all(slots: &mut [Slot]) {
                 Ok(child) => Slot::Running(ManuallyDrop::new(child), token),
                 Err(e) => {
                     job = Some(token);
-                    Slot::Failed(e)
+                    Slot::Failed(crate::shown(&e))
                 }
             };
             continue;
@@ -211,27 +195,17 @@ pub fn run_all(slots: &mut [Slot]) {
                 }
             }
         }
-        // Nothing else can happen until a compile ends: wait for it, or
-        // when more can (another compile ends, a token comes), look again
-        // in a moment.
-        let poll = running > 1 || (next.is_some() && jobserver.is_some());
+        // Nothing else can happen until a compile ends or a token comes:
+        // look again in a moment.
         for i in 0..slots.len() {
             let Slot::Running(child, token) = &mut slots[i] else {
                 continue;
             };
             let token = *token;
-            let status = if poll {
-                child.try_wait()
-            } else {
-                match child.wait() {
-                    Ok(status) => Ok(Some(status)),
-                    Err(e) => Err(e),
-                }
-            };
-            slots[i] = match status {
+            slots[i] = match child.try_wait() {
                 Ok(None) => continue,
                 Ok(Some(status)) => Slot::Ended(status),
-                Err(e) => Slot::Failed(e),
+                Err(e) => Slot::Failed(crate::shown(&e)),
             };
             job = Some(token);
             break;

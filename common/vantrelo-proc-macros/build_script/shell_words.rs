@@ -17,7 +17,11 @@ const DOUBLE_ESCAPE: u8 = 4;
 ///
 /// Every character that steers the split is ASCII, so the text between
 /// them is copied into the word a slice at a time.
-pub fn split(text: &str, blanks_only: bool, words: &mut Vec<String>) -> Result<(), &'static str> {
+pub fn split(
+    text: &str,
+    blanks_only: bool,
+    words: &mut Vec<&'static str>,
+) -> Result<(), &'static str> {
     let bytes = text.as_bytes();
     let mut word = String::new();
     // Whether a word has begun (`''` is an empty word), and where the text
@@ -40,7 +44,7 @@ pub fn split(text: &str, blanks_only: bool, words: &mut Vec<String>) -> Result<(
                 }
                 word.push_str(&text[from..i]);
                 if in_word {
-                    words.push(word);
+                    words.push(word.leak());
                     word = String::new();
                 }
                 in_word = false;
@@ -91,7 +95,7 @@ pub fn split(text: &str, blanks_only: bool, words: &mut Vec<String>) -> Result<(
     }
     word.push_str(&text[from..bytes.len()]);
     if in_word {
-        words.push(word);
+        words.push(word.leak());
     }
     Ok(())
 }

@@ -7,25 +7,28 @@ use std::env;
 use std::path::Path;
 use std::process::Stdio;
 
-use crate::find;
+use crate::{concat, fail, find, var};
+
+/// The words of a command line, kept until the script ends.
+type Words = &'static [&'static str];
 
 pub struct Toolchain {
     /// The compiler and the arguments that come with it: a wrapper's
     /// (`ccache g++` is the program `ccache` and the argument `g++`), the
     /// target's.
-    pub compiler: Vec<String>,
+    pub compiler: Words,
     /// ` (from VAR)`, naming the variable that chose the compiler, or nothing.
-    pub compiler_source: String,
-    pub archiver: Vec<String>,
-    pub archiver_source: String,
+    pub compiler_source: &'static str,
+    pub archiver: Words,
+    pub archiver_source: &'static str,
     /// `CPPFLAGS`, then `CXXFLAGS`, then what must come after them.
-    pub flags: Vec<String>,
+    pub flags: Words,
     /// The C++ standard library to link (`stdc++`, `c++`), or nothing.
-    pub stdlib: String,
+    pub stdlib: &'static str,
     /// What to add about libc++ when the compile fails, or nothing.
     pub libcxx_hint: &'static str,
-    pub triple: String,
-    pub target_os: String,
+    pub triple: &'static str,
+    pub target_os: &'static str,
 }
 
 impl Toolchain {
@@ -33,63 +36,66 @@ impl Toolchain {
         let vars = HostVars::from_env();
         let (mut compiler, compiler_source) = vars.tool("CXX");
         if compiler.is_empty() {
-            compiler.push(default_compiler().into());
+            compiler.push(default_compiler());
         }
         let (mut archiver, archiver_source) = vars.tool("AR");
         if archiver.is_empty() {
-            archiver.push("ar".into());
+            archiver.push("ar");
         }
         let mut flags = Vec::new();
         vars.flags("CPPFLAGS", &mut flags);
         vars.flags("CXXFLAGS", &mut flags);
 
-        let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-        let os = target_os.as_str();
+        let os = var("CARGO_CFG_TARGET_OS").unwrap_or("");
         if os == "macos" {
             // The architecture rustc links for, whatever the compiler
             // defaults to (a universal toolchain, a shell under Rosetta),
             // and the same deployment target as the Rust code.
-            println!("cargo:rerun-if-env-changed=MACOSX_DEPLOYMENT_TARGET");
-            let arch = env::var("CARGO_CFG_TARGET_ARCH").unwrap_or_default();
+            crate::say(&["cargo:rerun-if-env-changed=MACOSX_DEPLOYMENT_TARGET"]);
+            let arch = var("CARGO_CFG_TARGET_ARCH").unwrap_or("");
             let arm = arch == "aarch64";
-            let mut min = env::var("MACOSX_DEPLOYMENT_TARGET").unwrap_or_default();
+            let mut min = var("MACOSX_DEPLOYMENT_TARGET").unwrap_or("");
             if min.is_empty() {
-                min = if arm { "11.0" } else { "10.12" }.into();
+                min = if arm { "11.0" } else { "10.12" };
             }
-            compiler.push("-arch".into());
-            compiler.push(if arm { "arm64".into() } else { arch });
-            compiler.push(crate::concat(&["-mmacosx-version-min=", &min]));
+            compiler.push("-arch");
+            compiler.push(if arm { "arm64" } else { arch });
+            compiler.push(concat(&["-mmacosx-version-min=", min]));
         }
 
         // The C++ standard library to link, as `cc` chooses it; libc++ must
         // also be the one compiled against, or the objects do not link.
-        let libcxx_default = env::var("CARGO_CFG_TARGET_VENDOR").unwrap_or_default() == "apple"
+        let libcxx_default = var("CARGO_CFG_TARGET_VENDOR").unwrap_or("") == "apple"
             || matches!(os, "freebsd" | "openbsd" | "aix" | "wasi");
         let asks_libcxx = has_flag(&flags, "-stdlib=libc++", false);
         let stdlib = match vars.get("CXXSTDLIB") {
             Some((_, value)) => value,
-            None if os == "android" => "c++_shared".into(),
-            None if libcxx_default || asks_libcxx => "c++".into(),
-            None => "stdc++".into(),
+            None if os == "android" => "c++_shared",
+            None if libcxx_default || asks_libcxx => "c++",
+            None => "stdc++",
         };
         let mut libcxx_hint = "";
         if stdlib.as_bytes().starts_with(b"c++") && !libcxx_default && !asks_libcxx {
-            let mut version = crate::command(&compiler[0], &compiler[1..]);
+            let mut version = crate::command(compiler[0], &compiler[1..]);
             version.arg("--version").stderr(Stdio::null());
             let clang = match version.output() {
                 Ok(output) => find(&output.stdout, b"clang", 0).is_some(),
                 Err(_) => false,
             };
             if !clang {
-                fail!(
-                    "CXXSTDLIB={stdlib} links libc++, but `{}`{compiler_source} is not clang and \
-                     compiles against its own standard library: set CXX (or HOST_CXX) to \
-                     clang++, which then gets -stdlib=libc++, or add the flags that select \
-                     libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
-                    compiler[0]
-                );
+                fail(&[
+                    "CXXSTDLIB=",
+                    stdlib,
+                    " links libc++, but `",
+                    compiler[0],
+                    "`",
+                    compiler_source,
+                    " is not clang and compiles against its own standard library: set CXX (or \
+                     HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that \
+                     select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
+                ]);
             }
-            compiler.push("-stdlib=libc++".into());
+            compiler.push("-stdlib=libc++");
             libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
                            installed (libc++-dev and libc++abi-dev on Debian)";
         }
@@ -99,26 +105,26 @@ impl Toolchain {
         // Rust linker cannot compile: the library would not define the
         // core's entry. GCC and clang both take -fno-lto.
         if has_flag(&compiler, "-flto", true) || has_flag(&flags, "-flto", true) {
-            flags.push("-fno-lto".into());
+            flags.push("-fno-lto");
         }
 
         Toolchain {
-            compiler,
+            compiler: compiler.leak(),
             compiler_source,
-            archiver,
+            archiver: archiver.leak(),
             archiver_source,
-            flags,
+            flags: flags.leak(),
             stdlib,
             libcxx_hint,
             triple: vars.triple,
-            target_os,
+            target_os: os,
         }
     }
 }
 
 /// Whether a flag is `flag` (or, with `prefix`, begins with it).
-fn has_flag(flags: &[String], flag: &str, prefix: bool) -> bool {
-    for f in flags {
+fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
+    for &f in flags {
         if f == flag || (prefix && f.as_bytes().starts_with(flag.as_bytes())) {
             return true;
         }
@@ -139,68 +145,66 @@ fn default_compiler() -> &'static str {
             return candidates[i];
         }
     }
-    fail!("no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX")
+    fail(&[
+        "no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX",
+    ])
 }
 
 /// The variables' names, in `cc`'s order for the host: `VAR_<triple>`, then
 /// `VAR_<triple with underscores>`, then `HOST_VAR` (`TARGET_VAR` when
 /// cross-compiling), then `VAR`.
 struct HostVars {
-    triple: String,
-    underscored: String,
+    triple: &'static str,
+    underscored: &'static str,
     kind: &'static str,
     shell_escaped_flags: bool,
 }
 
 impl HostVars {
     fn from_env() -> HostVars {
-        let triple = env::var("TARGET").unwrap_or_default();
-        let host = env::var("HOST").unwrap_or_default() == triple;
+        let triple = var("TARGET").unwrap_or("");
+        let host = var("HOST").unwrap_or("") == triple;
         // The triple with `_` for each `-` and `.`, a piece at a time.
-        let mut underscored = String::new();
+        let mut underscored = "";
         let bytes = triple.as_bytes();
         let mut from = 0;
-        for i in 0..=bytes.len() {
+        for i in 0..bytes.len() + 1 {
             let end = i == bytes.len();
             if end || bytes[i] == b'-' || bytes[i] == b'.' {
-                underscored.push_str(&triple[from..i]);
-                underscored.push_str(if end { "" } else { "_" });
+                underscored = concat(&[underscored, &triple[from..i], if end { "" } else { "_" }]);
                 from = i + 1;
             }
         }
-        println!("cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS");
-        let escaped = env::var("CC_SHELL_ESCAPED_FLAGS").unwrap_or_default();
+        crate::say(&["cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS"]);
+        let escaped = var("CC_SHELL_ESCAPED_FLAGS").unwrap_or("");
         let vars = HostVars {
             triple,
             underscored,
             kind: if host { "HOST" } else { "TARGET" },
-            shell_escaped_flags: !matches!(escaped.as_str(), "" | "0" | "false" | "no"),
+            shell_escaped_flags: !matches!(escaped, "" | "0" | "false" | "no"),
         };
         let read = ["CXX", "CPPFLAGS", "CXXFLAGS", "AR", "CXXSTDLIB"];
         for i in 0..4 * read.len() {
-            println!(
-                "cargo:rerun-if-env-changed={}",
-                vars.name(read[i / 4], i % 4)
-            );
+            crate::say(&["cargo:rerun-if-env-changed=", vars.name(read[i / 4], i % 4)]);
         }
         vars
     }
 
     /// The variable's name of rank `rank`, the most specific first.
-    fn name(&self, var: &str, rank: usize) -> String {
+    fn name(&self, var: &'static str, rank: usize) -> &'static str {
         match rank {
-            0 => crate::concat(&[var, "_", &self.triple]),
-            1 => crate::concat(&[var, "_", &self.underscored]),
-            2 => crate::concat(&[self.kind, "_", var]),
-            _ => var.into(),
+            0 => concat(&[var, "_", self.triple]),
+            1 => concat(&[var, "_", self.underscored]),
+            2 => concat(&[self.kind, "_", var]),
+            _ => var,
         }
     }
 
     /// The first of the variable's names that is set, and its value.
-    fn get(&self, var: &str) -> Option<(String, String)> {
+    fn get(&self, var: &'static str) -> Option<(&'static str, &'static str)> {
         for rank in 0..4 {
             let name = self.name(var, rank);
-            if let Ok(value) = env::var(name.as_str()) {
+            if let Some(value) = crate::var(name) {
                 return Some((name, value));
             }
         }
@@ -209,14 +213,14 @@ impl HostVars {
 
     /// Adds the flags of every name that is set, the most specific last,
     /// split at blanks or, on request, with shell quoting.
-    fn flags(&self, var: &str, flags: &mut Vec<String>) {
+    fn flags(&self, var: &'static str, flags: &mut Vec<&'static str>) {
         for i in 0..4 {
             let name = self.name(var, 3 - i);
-            let Ok(value) = env::var(name.as_str()) else {
+            let Some(value) = crate::var(name) else {
                 continue;
             };
-            if let Err(e) = crate::shell_words::split(&value, !self.shell_escaped_flags, flags) {
-                fail!("{name}: {e}");
+            if let Err(e) = crate::shell_words::split(value, !self.shell_escaped_flags, flags) {
+                fail(&[name, ": ", e]);
             }
         }
     }
@@ -226,28 +230,28 @@ impl HostVars {
     /// an existing file is that file, spaces and all; anything else is
     /// split with shell quoting. A relative path is made absolute, since
     /// the compiler runs in `OUT_DIR`.
-    fn tool(&self, var: &str) -> (Vec<String>, String) {
+    fn tool(&self, var: &'static str) -> (Vec<&'static str>, &'static str) {
         let mut words = Vec::new();
         let Some((name, value)) = self.get(var) else {
-            return (words, String::new());
+            return (words, "");
         };
         let value = value.trim_ascii();
         if Path::new(value).is_file() {
-            words.push(value.into());
+            words.push(value);
         } else if let Err(e) = crate::shell_words::split(value, false, &mut words) {
-            fail!("{name}={value}: {e}");
+            fail(&[name, "=", value, ": ", e]);
         }
         if words.is_empty() {
-            return (words, String::new());
+            return (words, "");
         }
         let program = words[0].as_bytes();
         if !program.starts_with(b"/") && find(program, b"/", 0).is_some() {
             // `./c++`, `bin/c++`: from the package's folder, where the
             // script runs. A bare name is looked up in PATH.
             if let Ok(dir) = env::current_dir() {
-                words[0] = format!("{}/{}", dir.display(), words[0]);
+                words[0] = concat(&[crate::shown(&dir.display()), "/", words[0]]);
             }
         }
-        (words, crate::concat(&[" (from ", &name, ")"]))
+        (words, concat(&[" (from ", name, ")"]))
     }
 }
