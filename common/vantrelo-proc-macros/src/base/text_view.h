@@ -11,12 +11,11 @@
 namespace vantrelo::tokens {
 
 namespace detail {
+// The builtin, not a loop: the compiler folds it for a literal, where a loop
+// was compiled, and run, at every call with a literal (at -Og it is not
+// evaluated ahead); <cstring> stays out of the header.
 constexpr std::size_t length_of(const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') {
-    ++length;
-  }
-  return length;
+  return __builtin_strlen(text);
 }
 
 template <typename S>
