@@ -11,9 +11,9 @@
 namespace vantrelo::tokens {
 
 namespace detail {
-// The builtin, not a loop: the compiler folds it for a literal, where a loop
-// was compiled, and run, at every call with a literal (at -Og it is not
-// evaluated ahead); <cstring> stays out of the header.
+// The builtin rather than a loop: the compiler folds it for a literal, while
+// a loop would be compiled into, and run at, every call with a literal (-Og
+// does not evaluate it ahead). Being a builtin, it needs no <cstring>.
 constexpr std::size_t length_of(const char* text) {
   return __builtin_strlen(text);
 }
