@@ -40,8 +40,7 @@ const void* make_room(RecordStore& store, const void* records,
   const auto first = reinterpret_cast<std::uintptr_t>(store.data);
   const bool inside = at >= first && at < first + store.size * record_size;
   grow(store, store.size + count, record_size);
-  return inside ? static_cast<const char*>(store.data) + (at - first)
-                : records;
+  return inside ? static_cast<const char*>(store.data) + (at - first) : records;
 }
 
 }  // namespace detail
@@ -76,7 +75,7 @@ void Arena::release_all() {
 }
 
 const void* Arena::keep_bytes(const void* data, std::size_t bytes,
-                             std::size_t alignment) {
+                              std::size_t alignment) {
   if (bytes == 0) {
     return nullptr;
   }

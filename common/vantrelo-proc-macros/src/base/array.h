@@ -66,9 +66,7 @@ class Array {
  public:
   Array() = default;
   Array(const Array& other) { append(other.data(), other.size()); }
-  Array(Array&& other) noexcept : store_(other.store_) {
-    other.store_ = {};
-  }
+  Array(Array&& other) noexcept : store_(other.store_) { other.store_ = {}; }
   Array& operator=(const Array& other) {
     if (this != &other) {
       store_.size = 0;
@@ -109,8 +107,8 @@ class Array {
   void push_back(const T& value) {
     const T* from = &value;
     if (store_.size == store_.capacity) {
-      from = static_cast<const T*>(
-          detail::make_room(store_, from, 1, sizeof(T)));
+      from =
+          static_cast<const T*>(detail::make_room(store_, from, 1, sizeof(T)));
     }
     data()[store_.size++] = *from;
   }
