@@ -13,7 +13,12 @@ void release(void* memory) { ::operator delete(memory); }
 
 void out_of_memory() { throw std::bad_alloc(); }
 
-void grow(RecordStore& store, std::size_t needed, std::size_t record_size) {
+namespace {
+
+// What grow does, file-local so that make_room's growth is one call (or
+// none, where the compiler inlines it).
+void grow_store(RecordStore& store, std::size_t needed,
+                std::size_t record_size) {
   std::size_t capacity =
       store.capacity < 8 ? 8 : 2 * std::size_t{store.capacity};
   if (capacity < needed) {
@@ -31,6 +36,12 @@ void grow(RecordStore& store, std::size_t needed, std::size_t record_size) {
   store.capacity = static_cast<std::uint32_t>(capacity);
 }
 
+}  // namespace
+
+void grow(RecordStore& store, std::size_t needed, std::size_t record_size) {
+  grow_store(store, needed, record_size);
+}
+
 const void* make_room(RecordStore& store, const void* records,
                       std::size_t count, std::size_t record_size) {
   if (count > UINT32_MAX) {
@@ -39,7 +50,7 @@ const void* make_room(RecordStore& store, const void* records,
   const auto at = reinterpret_cast<std::uintptr_t>(records);
   const auto first = reinterpret_cast<std::uintptr_t>(store.data);
   const bool inside = at >= first && at < first + store.size * record_size;
-  grow(store, store.size + count, record_size);
+  grow_store(store, store.size + count, record_size);
   return inside ? static_cast<const char*>(store.data) + (at - first) : records;
 }
 

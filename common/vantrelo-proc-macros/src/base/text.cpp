@@ -4,11 +4,6 @@ namespace vantrelo::tokens {
 
 Text::Text(TextView text) { append(text); }
 
-Text& Text::append(TextView text) {
-  chars_.append(text.data(), text.size());
-  return *this;
-}
-
 Text& Text::append_number(std::uint64_t value) {
   char digits[20];
   std::size_t count = 0;

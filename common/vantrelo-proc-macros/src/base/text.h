@@ -39,7 +39,10 @@ class Text {
   void reserve_more(std::size_t more) { chars_.reserve_more(more); }
   std::size_t capacity() const { return chars_.capacity(); }
 
-  Text& append(TextView text);
+  Text& append(TextView text) {
+    chars_.append(text.data(), text.size());
+    return *this;
+  }
   Text& operator+=(TextView text) { return append(text); }
   Text& operator+=(char c) {
     chars_.push_back(c);
