@@ -77,14 +77,12 @@ extern "C" void vt_expand(const char* name, size_t name_len,
         tokens::View<vt_record>(records, record_count),
         tokens::TextView(text, text_len));
     if (const tokens::Text problem = input.validate(); !problem.empty()) {
-      throw tokens::ExpansionFailure{"internal error: malformed input: " +
-                                     problem};
+      tokens::fail("internal error: malformed input: {}", {problem});
     }
     const tokens::TextView macro_name(name, name_len);
     const RegistryEntry* entry = find_macro(macro_name);
     if (entry == nullptr) {
-      throw tokens::ExpansionFailure{
-          tokens::Text("internal error: unknown macro ") + macro_name};
+      tokens::fail("internal error: unknown macro {}", {macro_name});
     }
     owner->output = entry->generator(input);
     owner->output.mark_last_copies(input.size());

@@ -13,8 +13,45 @@ void release(void* memory) { ::operator delete(memory); }
 
 void out_of_memory() { throw std::bad_alloc(); }
 
-void copy_bytes(void* to, const void* from, std::size_t bytes) {
-  std::memcpy(to, from, bytes);
+namespace {
+
+// What grow does, file-local so that make_room's growth is one call (or
+// none, where the compiler inlines it).
+void grow_store(RecordStore& store, std::size_t needed,
+                std::size_t record_size) {
+  std::size_t capacity =
+      store.capacity < 8 ? 8 : 2 * std::size_t{store.capacity};
+  if (capacity < needed) {
+    capacity = needed;
+  }
+  if (capacity > UINT32_MAX) {
+    out_of_memory();
+  }
+  void* data = allocate(capacity * record_size);
+  if (store.size != 0) {
+    std::memcpy(data, store.data, store.size * record_size);
+  }
+  release(store.data);
+  store.data = data;
+  store.capacity = static_cast<std::uint32_t>(capacity);
+}
+
+}  // namespace
+
+void grow(RecordStore& store, std::size_t needed, std::size_t record_size) {
+  grow_store(store, needed, record_size);
+}
+
+const void* make_room(RecordStore& store, const void* records,
+                      std::size_t count, std::size_t record_size) {
+  if (count > UINT32_MAX) {
+    out_of_memory();
+  }
+  const auto at = reinterpret_cast<std::uintptr_t>(records);
+  const auto first = reinterpret_cast<std::uintptr_t>(store.data);
+  const bool inside = at >= first && at < first + store.size * record_size;
+  grow_store(store, store.size + count, record_size);
+  return inside ? static_cast<const char*>(store.data) + (at - first) : records;
 }
 
 }  // namespace detail
@@ -46,6 +83,16 @@ void Arena::release_all() {
     chunk_ = previous;
   }
   used_ = size_ = 0;
+}
+
+const void* Arena::keep_bytes(const void* data, std::size_t bytes,
+                              std::size_t alignment) {
+  if (bytes == 0) {
+    return nullptr;
+  }
+  void* memory = allocate(bytes, alignment);
+  std::memcpy(memory, data, bytes);
+  return memory;
 }
 
 void* Arena::allocate(std::size_t bytes, std::size_t alignment) {

@@ -19,10 +19,24 @@ namespace detail {
 // `bytes` of fresh memory; throws std::bad_alloc when there is none.
 void* allocate(std::size_t bytes);
 void release(void* memory);
-// memcpy, out of line: <cstring> stays out of every header.
-void copy_bytes(void* to, const void* from, std::size_t bytes);
 // Throws std::bad_alloc, for a size no record index can address.
 [[noreturn]] void out_of_memory();
+
+// An Array's storage without its record type, so that growing is compiled
+// once for all record types rather than once per type and unit.
+struct RecordStore {
+  void* data = nullptr;
+  std::uint32_t size = 0;
+  std::uint32_t capacity = 0;
+};
+// Room for at least `needed` records of `record_size` bytes, growing
+// geometrically, so that repeated calls stay linear. Keeps the old block
+// alive until the records are copied out of it.
+void grow(RecordStore& store, std::size_t needed, std::size_t record_size);
+// Room for `count` more records, which are to be copied from `records`;
+// returns where those are now, since they may be records of this store.
+const void* make_room(RecordStore& store, const void* records,
+                      std::size_t count, std::size_t record_size);
 }  // namespace detail
 
 template <typename T>
@@ -51,113 +65,74 @@ class Array {
 
  public:
   Array() = default;
-  Array(const Array& other) { assign(other.data_, other.size_); }
-  Array(Array&& other) noexcept
-      : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
-  }
+  Array(const Array& other) { append(other.data(), other.size()); }
+  Array(Array&& other) noexcept : store_(other.store_) { other.store_ = {}; }
   Array& operator=(const Array& other) {
     if (this != &other) {
-      size_ = 0;
-      assign(other.data_, other.size_);
+      store_.size = 0;
+      append(other.data(), other.size());
     }
     return *this;
   }
   Array& operator=(Array&& other) noexcept {
     if (this != &other) {
-      detail::release(data_);
-      data_ = other.data_;
-      size_ = other.size_;
-      capacity_ = other.capacity_;
-      other.data_ = nullptr;
-      other.size_ = other.capacity_ = 0;
+      detail::release(store_.data);
+      store_ = other.store_;
+      other.store_ = {};
     }
     return *this;
   }
-  ~Array() { detail::release(data_); }
+  ~Array() { detail::release(store_.data); }
 
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  std::size_t capacity() const { return capacity_; }
-  bool empty() const { return size_ == 0; }
-  T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
-  T& front() { return data_[0]; }
-  const T& front() const { return data_[0]; }
-  T& back() { return data_[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
-  View<T> view() const { return View<T>(data_, size_); }
+  T* begin() { return data(); }
+  T* end() { return data() + store_.size; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + store_.size; }
+  T* data() { return static_cast<T*>(store_.data); }
+  const T* data() const { return static_cast<const T*>(store_.data); }
+  std::size_t size() const { return store_.size; }
+  std::size_t capacity() const { return store_.capacity; }
+  bool empty() const { return store_.size == 0; }
+  T& operator[](std::size_t i) { return data()[i]; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[store_.size - 1]; }
+  const T& back() const { return data()[store_.size - 1]; }
+  View<T> view() const { return View<T>(data(), store_.size); }
   operator View<T>() const { return view(); }
 
-  void clear() { size_ = 0; }
-  void pop_back() { --size_; }
+  void clear() { store_.size = 0; }
+  void pop_back() { --store_.size; }
   void push_back(const T& value) {
-    if (size_ == capacity_) {
-      // `value` may live in this array: copy it before growing.
-      const T copy = value;
-      grow(size_ + 1);
-      data_[size_++] = copy;
-      return;
+    const T* from = &value;
+    if (store_.size == store_.capacity) {
+      from =
+          static_cast<const T*>(detail::make_room(store_, from, 1, sizeof(T)));
     }
-    data_[size_++] = value;
+    data()[store_.size++] = *from;
   }
   // Room for `more` records beyond the current size; grows at least
   // geometrically, so that repeated calls stay linear.
   void reserve_more(std::size_t more) {
-    if (size_ + more > capacity_) {
-      grow(size_ + more);
+    if (store_.size + more > store_.capacity) {
+      detail::grow(store_, store_.size + more, sizeof(T));
     }
   }
   // Appends `count` records, which may be records of this array.
   void append(const T* values, std::size_t count) {
-    if (count > UINT32_MAX) {
-      detail::out_of_memory();
-    }
-    if (size_ + count > capacity_) {
-      const auto at = reinterpret_cast<std::uintptr_t>(values);
-      const auto first = reinterpret_cast<std::uintptr_t>(data_);
-      const bool inside = at >= first && at < first + size_ * sizeof(T);
-      grow(size_ + count);
-      if (inside) {
-        values = data_ + (at - first) / sizeof(T);
-      }
+    if (count > store_.capacity - store_.size) {
+      values = static_cast<const T*>(
+          detail::make_room(store_, values, count, sizeof(T)));
     }
     if (count != 0) {
-      detail::copy_bytes(data_ + size_, values, count * sizeof(T));
+      __builtin_memcpy(data() + store_.size, values, count * sizeof(T));
     }
-    size_ += static_cast<std::uint32_t>(count);
+    store_.size += static_cast<std::uint32_t>(count);
   }
 
  private:
-  void assign(const T* values, std::size_t count) { append(values, count); }
-
-  // Keeps the old block alive until the records are copied out of it.
-  void grow(std::size_t needed) {
-    std::size_t capacity = capacity_ < 8 ? 8 : 2 * std::size_t{capacity_};
-    if (capacity < needed) {
-      capacity = needed;
-    }
-    if (capacity > UINT32_MAX) {
-      detail::out_of_memory();
-    }
-    T* data = static_cast<T*>(detail::allocate(capacity * sizeof(T)));
-    if (size_ != 0) {
-      detail::copy_bytes(data, data_, size_ * sizeof(T));
-    }
-    detail::release(data_);
-    data_ = data;
-    capacity_ = static_cast<std::uint32_t>(capacity);
-  }
-
-  T* data_ = nullptr;
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
+  detail::RecordStore store_;
 };
 
 // A value or nothing; T must be default-constructible. `*` and `->` read a
@@ -205,17 +180,19 @@ class Arena {
   // A copy of the array's records that lives as long as the arena.
   template <typename T>
   View<T> keep(const Array<T>& records) {
-    if (records.empty()) {
-      return {};
-    }
-    void* memory = allocate(records.size() * sizeof(T), alignof(T));
-    detail::copy_bytes(memory, records.data(), records.size() * sizeof(T));
-    return View<T>(static_cast<const T*>(memory), records.size());
+    return View<T>(static_cast<const T*>(keep_bytes(
+                       records.data(), records.size() * sizeof(T), alignof(T))),
+                   records.size());
   }
 
   void* allocate(std::size_t bytes, std::size_t alignment);
 
  private:
+  // A copy of `bytes` bytes (none: nullptr) that lives as long as the arena;
+  // what keep does for every record type.
+  const void* keep_bytes(const void* data, std::size_t bytes,
+                         std::size_t alignment);
+
   void release_all();
 
   // Each chunk starts with a pointer to the previous one.

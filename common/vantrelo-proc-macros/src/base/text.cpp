@@ -2,6 +2,8 @@
 
 namespace vantrelo::tokens {
 
+Text::Text(TextView text) { append(text); }
+
 Text& Text::append_number(std::uint64_t value) {
   char digits[20];
   std::size_t count = 0;
@@ -19,6 +21,27 @@ Text& Text::append_number(std::uint64_t value) {
 Text decimal(std::uint64_t value) {
   Text text;
   text.append_number(value);
+  return text;
+}
+
+Text operator+(Text left, TextView right) {
+  left += right;
+  return left;
+}
+
+Text operator+(Text left, const Text& right) {
+  left += right;
+  return left;
+}
+
+Text operator+(Text left, char right) {
+  left += right;
+  return left;
+}
+
+Text operator+(TextView left, const Text& right) {
+  Text text(left);
+  text += right;
   return text;
 }
 

@@ -15,7 +15,7 @@ namespace vantrelo::tokens {
 class Text {
  public:
   Text() = default;
-  explicit Text(TextView text) { append(text); }
+  explicit Text(TextView text);
 
   TextView view() const { return {chars_.data(), chars_.size()}; }
   template <detail::TextConstructible S>
@@ -61,22 +61,9 @@ class Text {
 Text decimal(std::uint64_t value);
 
 // Concatenation, for messages built in one expression.
-inline Text operator+(Text left, TextView right) {
-  left += right;
-  return left;
-}
-inline Text operator+(Text left, const Text& right) {
-  left += right;
-  return left;
-}
-inline Text operator+(Text left, char right) {
-  left += right;
-  return left;
-}
-inline Text operator+(TextView left, const Text& right) {
-  Text text(left);
-  text += right;
-  return text;
-}
+Text operator+(Text left, TextView right);
+Text operator+(Text left, const Text& right);
+Text operator+(Text left, char right);
+Text operator+(TextView left, const Text& right);
 
 }  // namespace vantrelo::tokens

@@ -11,12 +11,11 @@
 namespace vantrelo::tokens {
 
 namespace detail {
+// The builtin rather than a loop: the compiler folds it for a literal, while
+// a loop would be compiled into, and run at, every call with a literal (-Og
+// does not evaluate it ahead). Being a builtin, it needs no <cstring>.
 constexpr std::size_t length_of(const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') {
-    ++length;
-  }
-  return length;
+  return __builtin_strlen(text);
 }
 
 template <typename S>

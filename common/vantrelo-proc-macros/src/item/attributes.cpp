@@ -22,6 +22,23 @@ Text written_form(const AttributeInput& attribute) {
   return format_message("{}[{}(...)]", {hash, path});
 }
 
+// The failures of the reader, each built by one of these two, so that a
+// failure site is a single call.
+//
+// An attribute without a parenthesised list: the message ends with the
+// attribute as written.
+Optional<MacroError> list_error(TextView message,
+                                const AttributeInput& attribute) {
+  return MacroError(message + written_form(attribute), attribute.tokens);
+}
+
+// An entry's error, at the tree at `at`, or at the end of the list.
+Optional<MacroError> entry_error(TextView message, const TokenBuffer& tokens,
+                                 TokenIndex at, TokenIndex end) {
+  return MacroError(message, at < end ? TokenRange{at, tokens.next_tree(at)}
+                                      : TokenRange{end, end});
+}
+
 bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
   if (!tokens.is_literal(i)) {
     return false;
@@ -37,22 +54,16 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
                                          EntryHandler handler) {
   switch (attribute.arguments) {
     case AttributeInput::Arguments::None:
-      return MacroError("expected attribute arguments in parentheses: " +
-                            written_form(attribute),
-                        attribute.tokens);
+      return list_error("expected attribute arguments in parentheses: ",
+                        attribute);
     case AttributeInput::Arguments::Value:
-      return MacroError("expected parentheses: " + written_form(attribute),
-                        attribute.tokens);
+      return list_error("expected parentheses: ", attribute);
     case AttributeInput::Arguments::List:
       break;
   }
   const TokenRange inside = tokens.inside(attribute.list);
   TokenIndex i = inside.begin;
   const TokenIndex end = inside.end;
-  const auto here = [&](TokenIndex at) {
-    return at < end ? TokenRange{at, tokens.next_tree(at)}
-                    : TokenRange{end, end};
-  };
   while (i < end) {
     NestedPath entry;
     if (tokens.is_path_separator(i, end)) {
@@ -60,24 +71,24 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
       i += 2;
     }
     if (i >= end) {
-      return MacroError("expected nested attribute", here(i));
+      return entry_error("expected nested attribute", tokens, i, end);
     }
     if (!tokens.is_ident(i)) {
       const bool literal =
           tokens.is_literal(i) || (tokens.is_punct(i, '-') && i + 1 < end &&
                                    is_numeric_literal(tokens, i + 1));
-      return MacroError(literal ? "unexpected literal in nested attribute, "
-                                  "expected ident"
-                                : "unexpected token in nested attribute, "
-                                  "expected ident",
-                        here(i));
+      return entry_error(literal ? "unexpected literal in nested attribute, "
+                                   "expected ident"
+                                 : "unexpected token in nested attribute, "
+                                   "expected ident",
+                         tokens, i, end);
     }
     entry.segments.push_back({i, tokens.text(i)});
     ++i;
     while (tokens.is_path_separator(i, end)) {
       i += 2;
       if (i >= end || !tokens.is_ident(i)) {
-        return MacroError("expected ident", here(i));
+        return entry_error("expected ident", tokens, i, end);
       }
       entry.segments.push_back({i, tokens.text(i)});
       ++i;
@@ -89,7 +100,7 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
       break;
     }
     if (!tokens.is_punct(i, ',')) {
-      return MacroError("expected `,`", here(i));
+      return entry_error("expected `,`", tokens, i, end);
     }
     ++i;
   }

@@ -43,9 +43,7 @@ struct AttributeInput {
   TokenRange value;
 
   // True when the path is exactly the single identifier `name`.
-  bool is(TextView name) const {
-    return !leading_colons && path.size() == 1 && path.front().text == name;
-  }
+  bool is(TextView name) const;
 };
 
 struct FieldInput {
@@ -136,19 +134,9 @@ struct ItemInput {
   Arena arena;
 
   // Pieces of the item for a template: each tree keeps its span.
-  TokenStream copied(TokenRange range) const {
-    TokenStream out;
-    out.copy(source, range);
-    return out;
-  }
+  TokenStream copied(TokenRange range) const;
   // The attributes, each whole, in their order.
-  TokenStream copied(View<AttributeInput> list) const {
-    TokenStream out;
-    for (const AttributeInput& attribute : list) {
-      out.copy(source, attribute.tokens);
-    }
-    return out;
-  }
+  TokenStream copied(View<AttributeInput> list) const;
 };
 
 // One struct, enum or union definition and nothing after it.

@@ -79,6 +79,27 @@ bool is_strict_keyword(TextView word) {
   return false;
 }
 
+// Words that only lead into the type after them (`*const`, `dyn Trait`,
+// `unsafe extern "C" fn`).
+constexpr TextView kTypePrefixWords[] = {"mut",    "const", "unsafe",
+                                         "extern", "dyn",   "impl"};
+// Keywords that are values or paths, so operands rather than operators.
+constexpr TextView kOperandKeywords[] = {"self", "Self",  "super", "crate",
+                                         "true", "false", "_"};
+// Types that start with one of these words are not paths.
+constexpr TextView kNonPathTypeWords[] = {"dyn",    "impl", "fn", "unsafe",
+                                          "extern", "for",  "_"};
+
+template <std::size_t N>
+bool is_one_of(TextView word, const TextView (&words)[N]) {
+  for (const TextView candidate : words) {
+    if (candidate == word) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The only way out of the parser on bad input; parse_item turns it back into
 // a MacroError value.
 struct ParseFailure {
@@ -416,10 +437,8 @@ class Parser {
   // `dyn`, `impl`, `unsafe extern "C" fn`, the ABI string included.
   bool is_type_prefix(TokenIndex i) const {
     return t_.is_punct(i, '&') || t_.is_punct(i, '*') || t_.is_punct(i, '?') ||
-           t_.is_literal(i) || t_.is_ident(i, "mut") ||
-           t_.is_ident(i, "const") || t_.is_ident(i, "unsafe") ||
-           t_.is_ident(i, "extern") || t_.is_ident(i, "dyn") ||
-           t_.is_ident(i, "impl");
+           t_.is_literal(i) ||
+           (t_.is_ident(i) && is_one_of(t_.text(i), kTypePrefixWords));
   }
 
   // The type after `as`, which rustc parses as a type without `+` bounds,
@@ -544,10 +563,8 @@ class Parser {
         }
         // A keyword such as `match` or `else` is followed by an operand;
         // a name or a value keyword is one.
-        operand_position = is_strict_keyword(word) && word != "self" &&
-                           word != "Self" && word != "super" &&
-                           word != "crate" && word != "true" &&
-                           word != "false" && word != "_";
+        operand_position =
+            is_strict_keyword(word) && !is_one_of(word, kOperandKeywords);
         continue;
       }
       operand_position = false;
@@ -826,12 +843,6 @@ Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
   }
 }
 
-// Types that start with one of these words are not paths.
-bool starts_non_path_type(TextView word) {
-  return word == "dyn" || word == "impl" || word == "fn" || word == "unsafe" ||
-         word == "extern" || word == "for" || word == "_";
-}
-
 }  // namespace
 
 Expected<ItemInput> parse_item(const TokenBuffer& tokens) {
@@ -855,7 +866,7 @@ Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
     i += 2;
   }
   if (i >= type.end || !tokens.is_ident(i) ||
-      starts_non_path_type(tokens.text(i))) {
+      is_one_of(tokens.text(i), kNonPathTypeWords)) {
     return {};
   }
   const Ident first{i, tokens.text(i)};

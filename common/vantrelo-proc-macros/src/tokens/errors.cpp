@@ -43,6 +43,10 @@ Text debug_string(TextView text) {
   return out;
 }
 
+MacroError::MacroError(TextView message, TokenRange range) {
+  add(message, range);
+}
+
 void MacroError::add(TextView message, TokenRange range) {
   const auto start = static_cast<std::uint32_t>(text_.size());
   text_ += message;
@@ -105,5 +109,9 @@ void fail_with(TextView context, const MacroError& error) {
 void fail(Text message) { throw ExpansionFailure{move(message)}; }
 
 void fail(TextView message) { throw ExpansionFailure{Text(message)}; }
+
+void fail(TextView format, std::initializer_list<TextView> args) {
+  fail(format_message(format, args));
+}
 
 }  // namespace vantrelo::tokens

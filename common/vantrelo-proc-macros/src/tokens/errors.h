@@ -20,9 +20,7 @@ class MacroError {
  public:
   // An error with no message yet; `add` gives it one.
   MacroError() = default;
-  explicit MacroError(TextView message, TokenRange range = {}) {
-    add(message, range);
-  }
+  explicit MacroError(TextView message, TokenRange range = {});
 
   void add(TextView message, TokenRange range = {});
 
@@ -80,10 +78,7 @@ Text format_message(TextView format, std::initializer_list<TextView> args);
 [[noreturn]] void fail(Text message);
 [[noreturn]] void fail(TextView message);
 
-[[noreturn]] inline void fail(TextView format,
-                              std::initializer_list<TextView> args) {
-  fail(format_message(format, args));
-}
+[[noreturn]] void fail(TextView format, std::initializer_list<TextView> args);
 
 // "context: Error(...)" for a failed operation, the context-and-error form.
 [[noreturn]] void fail_with(TextView context, const MacroError& error);

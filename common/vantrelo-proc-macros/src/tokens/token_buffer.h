@@ -67,8 +67,9 @@ class TokenBuffer {
   bool is_group(TokenIndex i) const { return kind(i) == TokenKind::GroupOpen; }
 
   // Ident text as the compiler prints it (`r#` kept), or a literal's source.
+  // Taken as it is: validate has checked that it lies inside the text.
   TextView text(TokenIndex i) const {
-    return text_.substr(records_[i].text_start, records_[i].text_len);
+    return {text_.data() + records_[i].text_start, records_[i].text_len};
   }
   bool is_raw(TokenIndex i) const { return records_[i].flag != 0; }
   char punct(TokenIndex i) const {
