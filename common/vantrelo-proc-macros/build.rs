@@ -63,6 +63,22 @@ const CORE_UNITS: usize = 2;
 /// can override it.
 const CORE_OPT_LEVEL: &str = "g";
 
+/// Passes GCC runs at `-Og` that the core does without: off, they save a
+/// tenth of the core's compile and cost a macro use at most 1 % more
+/// (measured one by one, `bench/compile_cost.sh` and the core's cost per
+/// use). Given to GCC only: clang knows them not. User flags come after
+/// them too.
+const GCC_PASSES_OFF: [&str; 8] = [
+    "-fno-forward-propagate",
+    "-fno-guess-branch-probability",
+    "-fno-cprop-registers",
+    "-fno-tree-ccp",
+    "-fno-tree-bit-ccp",
+    "-fno-reorder-blocks",
+    "-fno-ipa-pure-const",
+    "-fno-combine-stack-adjustments",
+];
+
 /// The function the bridge calls: a library without it links, as a shared
 /// object with an undefined symbol, and then fails to load.
 #[cfg(unix)]
@@ -199,6 +215,11 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
         let mut command = command(tools.compiler[0], &tools.compiler[1..]);
         for &arg in &ours {
             command.arg(arg);
+        }
+        if tools.gcc {
+            for &arg in &GCC_PASSES_OFF {
+                command.arg(arg);
+            }
         }
         for &flag in tools.flags {
             command.arg(flag);

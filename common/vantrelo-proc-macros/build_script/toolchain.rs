@@ -29,6 +29,8 @@ pub struct Toolchain {
     pub libcxx_hint: &'static str,
     pub triple: &'static str,
     pub target_os: &'static str,
+    /// Whether the compiler is GCC, by what `--version` prints.
+    pub gcc: bool,
 }
 
 impl Toolchain {
@@ -74,14 +76,22 @@ impl Toolchain {
             None if libcxx_default || asks_libcxx => "c++",
             None => "stdc++",
         };
+        // What the compiler says it is; nothing when it does not run, which
+        // the compile itself then reports.
+        let mut version = crate::command(compiler[0], &compiler[1..]);
+        // In English, whatever the user's language.
+        version
+            .arg("--version")
+            .env("LC_ALL", "C")
+            .stderr(Stdio::null());
+        let version: &[u8] = match version.output() {
+            Ok(output) => output.stdout.leak(),
+            Err(_) => &[],
+        };
+        let clang = find(version, b"clang", 0).is_some();
+        let gcc = !clang && find(version, b"Free Software Foundation", 0).is_some();
         let mut libcxx_hint = "";
         if stdlib.as_bytes().starts_with(b"c++") && !libcxx_default && !asks_libcxx {
-            let mut version = crate::command(compiler[0], &compiler[1..]);
-            version.arg("--version").stderr(Stdio::null());
-            let clang = match version.output() {
-                Ok(output) => find(&output.stdout, b"clang", 0).is_some(),
-                Err(_) => false,
-            };
             if !clang {
                 fail(&[
                     "CXXSTDLIB=",
@@ -118,6 +128,7 @@ impl Toolchain {
             libcxx_hint,
             triple: vars.triple,
             target_os: os,
+            gcc,
         }
     }
 }

@@ -28,7 +28,11 @@ fake="$work/bin dir/fake c++"
 cat >"$fake" <<'SCRIPT'
 #!/usr/bin/env bash
 if [ "${1:-}" = --version ]; then
-  if [ -n "${FAKE_CLANG:-}" ]; then echo "clang version 16.0.6"; else echo "g++ (Debian 12.2.0) 12.2.0"; fi
+  if [ -n "${FAKE_CLANG:-}" ]; then
+    echo "clang version 16.0.6"
+  else
+    printf 'g++ (Debian 12.2.0) 12.2.0\nCopyright (C) 2022 Free Software Foundation, Inc.\n'
+  fi
   exit 0
 fi
 echo "$(basename "$0") $* in $PWD start $(date +%s%N)" >>"$FAKE_LOG"
@@ -92,6 +96,10 @@ run CXX="$q" CXXFLAGS=-O3 HOST_CXXFLAGS=-DHOST "CXXFLAGS_$triple=-DTRIPLE" CPPFL
 run CXX="$q" CC_SHELL_ESCAPED_FLAGS=1 CXXFLAGS="-DNAME='\"a b\"'" &&
   check "shell-escaped flags on request" logged '-DNAME="a b" -c'
 run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -Og -fPIC'
+run CXX="$q" CXXFLAGS=-DUSER &&
+  check "GCC: the passes the core does without turned off, before the user's flags" \
+    logged ' -Og .* -fno-forward-propagate .*-fno-combine-stack-adjustments -DUSER -c '
+run CXX="$q" FAKE_CLANG=1 && check "clang: -Og alone" bash -c "! grep -q -- ' -fno-' '$work/log'"
 run CXX="$q" && check "the archive of the two units, deterministic" \
   logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
