@@ -26,9 +26,20 @@ bool in_table(const xid::XidRange (&table)[N], char32_t c) {
   return false;
 }
 
-bool is_ascii_letter(char32_t c) {
+constexpr bool is_ascii_letter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// XID_Continue among the ASCII characters: letters, digits and `_`. A table,
+// so that the check of a generated name's every byte is no call.
+constexpr struct AsciiContinue {
+  bool yes[0x80] = {};
+  constexpr AsciiContinue() {
+    for (char32_t c = 0; c < 0x80; ++c) {
+      yes[c] = is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '_';
+    }
+  }
+} kAsciiContinue;
 
 }  // namespace
 
@@ -41,7 +52,7 @@ bool is_xid_start(char32_t c) {
 
 bool is_xid_continue(char32_t c) {
   if (c < 0x80) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '_';
+    return kAsciiContinue.yes[c];
   }
   return in_table(xid::kContinue, c);
 }
@@ -49,6 +60,18 @@ bool is_xid_continue(char32_t c) {
 bool is_identifier_text(TextView text) {
   if (text.empty()) {
     return false;
+  }
+  // The names generators make are ASCII: checked a byte at a time, with
+  // no decoding and no search of the Unicode tables, they cost a few
+  // instructions a character.
+  std::size_t ascii = 0;
+  while (ascii < text.size() &&
+         static_cast<unsigned char>(text[ascii]) < 0x80 &&
+         kAsciiContinue.yes[static_cast<unsigned char>(text[ascii])]) {
+    ++ascii;
+  }
+  if (ascii == text.size()) {
+    return !(text[0] >= '0' && text[0] <= '9');
   }
   std::size_t pos = 0;
   const char32_t first = decode_utf8(text, pos);

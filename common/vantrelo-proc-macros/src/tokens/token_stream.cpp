@@ -13,34 +13,14 @@ bool is_unrawable(TextView text) {
          text == "crate";
 }
 
-// The names generators make are ASCII: checked without decoding UTF-8,
-// they cost a few instructions a character. ASCII letters, digits and `_`
-// are exactly the ASCII identifier characters.
-bool is_ascii_identifier(TextView text) {
-  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) {
-    return false;
-  }
-  for (const char c : text) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && c != '_' && !(c >= '0' && c <= '9')) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool is_identifier(TextView text) {
-  return is_ascii_identifier(text) || is_identifier_text(text);
-}
-
 }  // namespace
 
 bool is_valid_ident_text(TextView text) {
   if (text.starts_with("r#")) {
     const TextView rest = text.substr(2);
-    return is_identifier(rest) && !is_unrawable(rest);
+    return is_identifier_text(rest) && !is_unrawable(rest);
   }
-  return is_identifier(text);
+  return is_identifier_text(text);
 }
 
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
