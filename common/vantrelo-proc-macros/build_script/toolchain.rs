@@ -37,9 +37,15 @@ impl Toolchain {
     pub fn from_env() -> Toolchain {
         let vars = HostVars::from_env();
         let (mut compiler, compiler_source) = vars.tool("CXX");
-        if compiler.is_empty() {
-            compiler.push(default_compiler());
-        }
+        // What the compiler says it is; nothing when it does not run, which
+        // the compile itself then reports.
+        let version = if compiler.is_empty() {
+            let (found, version) = default_compiler();
+            compiler.push(found);
+            version
+        } else {
+            version_of(compiler[0], &compiler[1..]).unwrap_or(&[])
+        };
         let (mut archiver, archiver_source) = vars.tool("AR");
         if archiver.is_empty() {
             archiver.push("ar");
@@ -75,18 +81,6 @@ impl Toolchain {
             None if os == "android" => "c++_shared",
             None if libcxx_default || asks_libcxx => "c++",
             None => "stdc++",
-        };
-        // What the compiler says it is; nothing when it does not run, which
-        // the compile itself then reports.
-        let mut version = crate::command(compiler[0], &compiler[1..]);
-        // In English, whatever the user's language.
-        version
-            .arg("--version")
-            .env("LC_ALL", "C")
-            .stderr(Stdio::null());
-        let version: &[u8] = match version.output() {
-            Ok(output) => output.stdout.leak(),
-            Err(_) => &[],
         };
         let clang = find(version, b"clang", 0).is_some();
         let gcc = !clang && find(version, b"Free Software Foundation", 0).is_some();
@@ -143,17 +137,26 @@ fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
     false
 }
 
-/// The first of `c++`, `g++` and `clang++` that runs.
-fn default_compiler() -> &'static str {
+/// What `program args --version` prints, in English whatever the user's
+/// language; `None` when it does not run.
+fn version_of(program: &str, args: &[&str]) -> Option<&'static [u8]> {
+    let mut command = crate::command(program, args);
+    command
+        .arg("--version")
+        .env("LC_ALL", "C")
+        .stderr(Stdio::null());
+    match command.output() {
+        Ok(output) => Some(output.stdout.leak()),
+        Err(_) => None,
+    }
+}
+
+/// The first of `c++`, `g++` and `clang++` that runs, and its version text.
+fn default_compiler() -> (&'static str, &'static [u8]) {
     let candidates = ["c++", "g++", "clang++"];
     for i in 0..candidates.len() {
-        let mut command = crate::command(candidates[i], &[]);
-        command
-            .arg("--version")
-            .stdout(Stdio::null())
-            .stderr(Stdio::null());
-        if command.status().is_ok() {
-            return candidates[i];
+        if let Some(version) = version_of(candidates[i], &[]) {
+            return (candidates[i], version);
         }
     }
     fail(&[
