@@ -114,13 +114,8 @@ inline TokenStream integer_literal(std::uint64_t value,
 // A string literal made at the call site, for binding.
 inline StringLiteral string_literal(TextView value) { return {value}; }
 
-// One copied input tree, for binding a name or a type.
+// One copied input tree, for binding a name or a type; a range of the
+// item's trees is `ItemInput::copied`.
 inline CopiedTree copied(TokenIndex tree) { return {tree}; }
-
-inline TokenStream copied(const TokenBuffer& buffer, TokenRange range) {
-  TokenStream out;
-  out.copy(buffer, range);
-  return out;
-}
 
 }  // namespace vantrelo::tokens
