@@ -16,7 +16,6 @@ bridge and the compiler are not in it.
 import argparse
 import glob
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -24,7 +23,7 @@ from pathlib import Path
 
 BENCH = Path(__file__).resolve().parent
 sys.path.insert(0, str(BENCH))
-import bench  # noqa: E402  (the macros and their items)
+import bench  # noqa: E402  (the macros, their items, callgrind's totals)
 
 SUPPORT = ("lexer.cpp", "literals.cpp", "files.cpp")
 
@@ -47,12 +46,13 @@ def build(crate_dir, work):
 
 
 def instructions(binary, macro, source, times):
-    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+    out_file = binary.parent / "callgrind.out"
+    run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
                           str(binary), macro, source, str(times)],
                          capture_output=True, text=True)
     if run.returncode != 0:
         raise SystemExit(f"{macro}: {run.stderr.strip().splitlines()[-1]}")
-    return int(re.search(r"Collected : (\d+)", run.stderr).group(1))
+    return bench.total_instructions(out_file)
 
 
 def source_of(macro, size):
