@@ -54,9 +54,9 @@ void flatten_copy(std::vector<Piece>& out, const Handed& input,
 
 // A run of template text the core hands over as source: lexed as the
 // compiler lexes it, every token at the call site.
-void flatten_source(std::vector<Piece>& out, tokens::TextView text,
+void flatten_source(std::vector<Piece>& out, base::TextView text,
                     std::uint32_t call_site) {
-  const auto lexed = tokens::lex(text, tokens::Spacing::Compiler);
+  const auto lexed = support::lex(text, support::Spacing::Compiler);
   if (!lexed.ok()) {
     // The core writes only text that lexes; the fuzz checks hold it to that.
     return;
@@ -69,13 +69,13 @@ void flatten_source(std::vector<Piece>& out, tokens::TextView text,
 
 }  // namespace
 
-std::vector<Piece> flatten(tokens::View<vt_record> output,
-                           tokens::TextView output_text, const Handed& input,
+std::vector<Piece> flatten(base::View<vt_record> output,
+                           base::TextView output_text, const Handed& input,
                            std::uint32_t call_site) {
   std::vector<Piece> out;
   out.reserve(output.size());
   for (const vt_record& r : output) {
-    const tokens::TextView text = output_text.substr(r.text_start, r.text_len);
+    const base::TextView text = output_text.substr(r.text_start, r.text_len);
     Piece piece{TokenKind::Ident, {}, 0, false, Delimiter::None, call_site};
     switch (r.kind) {
       case VT_OUT_IDENT:
@@ -130,8 +130,8 @@ Source materialize(const std::vector<Piece>& pieces) {
         record.text_start = static_cast<std::uint32_t>(source.text.size());
         record.text_len = static_cast<std::uint32_t>(piece.text.size());
         record.flag = piece.kind == TokenKind::Ident &&
-                      tokens::TextView(piece.text).starts_with("r#");
-        source.text += tokens::TextView(piece.text);
+                      base::TextView(piece.text).starts_with("r#");
+        source.text += base::TextView(piece.text);
         break;
       case TokenKind::Punct:
         record.value = static_cast<unsigned char>(piece.punct);

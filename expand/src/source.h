@@ -20,7 +20,7 @@ namespace vantrelo::expand {
 // its copied tokens at their places in the file and its made ones at the
 // attribute, so that the derives it leaves on the item are found and
 // reported where the compiler would report them.
-using Source = tokens::LexedSource;
+using Source = support::LexedSource;
 
 // Records cut out of a Source (whole trees, in order, group links rebased),
 // for handing to the core; their texts stay in the source's text.
@@ -33,7 +33,7 @@ class Handed {
 
   tokens::TokenBuffer buffer() const {
     return tokens::TokenBuffer(
-        tokens::View<vt_record>(records_.data(), records_.size()),
+        base::View<vt_record>(records_.data(), records_.size()),
         source_->text.view());
   }
   std::uint32_t offset(tokens::TokenIndex i) const { return offsets_[i]; }
@@ -56,8 +56,8 @@ struct Piece {
 };
 
 // The output of an expansion as pieces. Made tokens get `call_site`.
-std::vector<Piece> flatten(tokens::View<vt_record> output,
-                           tokens::TextView output_text, const Handed& input,
+std::vector<Piece> flatten(base::View<vt_record> output,
+                           base::TextView output_text, const Handed& input,
                            std::uint32_t call_site);
 
 // Pieces as a Source again.

@@ -116,7 +116,7 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
     const RegistryEntry* macro = nullptr;
     if (forced != nullptr) {
       macro =
-          vantrelo::find_macro(vantrelo::tokens::TextView(forced, forced_len));
+          vantrelo::find_macro(vantrelo::base::TextView(forced, forced_len));
       if (macro == nullptr) {
         owner->err =
             "unknown macro `" + std::string(forced, forced_len) + "`\n";
@@ -125,7 +125,7 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
       }
     }
     const auto lexed =
-        vantrelo::tokens::lex(text, vantrelo::tokens::Spacing::Compiler);
+        vantrelo::support::lex(text, vantrelo::support::Spacing::Compiler);
     if (!lexed.ok()) {
       owner->err = std::string(file) + ": not Rust source: " +
                    std::string(lexed.error().message(0)) + "\n";
@@ -152,7 +152,7 @@ extern "C" void vt_tool_expand(const char* file_name, size_t file_name_len,
 }
 
 extern "C" int vt_tool_is_macro(const char* name, size_t name_len) {
-  return vantrelo::find_macro(vantrelo::tokens::TextView(name, name_len)) !=
+  return vantrelo::find_macro(vantrelo::base::TextView(name, name_len)) !=
          nullptr;
 }
 

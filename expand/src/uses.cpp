@@ -368,8 +368,8 @@ class Scanner {
     std::optional<std::vector<Piece>> pieces;
     if (result.status == VT_STATUS_OK) {
       pieces = flatten(
-          tokens::View<vt_record>(result.records, result.record_count),
-          tokens::TextView(result.text, result.text_len), handed, call_site);
+          base::View<vt_record>(result.records, result.record_count),
+          base::TextView(result.text, result.text_len), handed, call_site);
       expansion.text = layout(*pieces);
     } else {
       expansion.failed = true;

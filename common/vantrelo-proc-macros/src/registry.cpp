@@ -32,14 +32,14 @@ constexpr RegistryEntry kRegistry[] = {
 // What vt_expansion::owner points at: the memory the records live in.
 struct Owner {
   tokens::TokenStream output;
-  tokens::Text message;
+  base::Text message;
 };
 
-constexpr tokens::TextView kOutOfMemory =
+constexpr base::TextView kOutOfMemory =
     "out of memory while expanding the macro";
 
 // `message` lives in `owner`, or is a constant when `owner` is null.
-void set_failure(vt_expansion* out, tokens::TextView message, Owner* owner) {
+void set_failure(vt_expansion* out, base::TextView message, Owner* owner) {
   out->status = VT_STATUS_FAILED;
   out->records = nullptr;
   out->record_count = 0;
@@ -50,11 +50,11 @@ void set_failure(vt_expansion* out, tokens::TextView message, Owner* owner) {
 
 }  // namespace
 
-tokens::View<RegistryEntry> macro_registry() {
+base::View<RegistryEntry> macro_registry() {
   return {kRegistry, sizeof kRegistry / sizeof kRegistry[0]};
 }
 
-const RegistryEntry* find_macro(tokens::TextView name) {
+const RegistryEntry* find_macro(base::TextView name) {
   for (const RegistryEntry& entry : kRegistry) {
     if (entry.name == name) {
       return &entry;
@@ -74,12 +74,12 @@ extern "C" void vt_expand(const char* name, size_t name_len,
   try {
     owner = new Owner;
     const tokens::TokenBuffer input(
-        tokens::View<vt_record>(records, record_count),
-        tokens::TextView(text, text_len));
-    if (const tokens::Text problem = input.validate(); !problem.empty()) {
+        base::View<vt_record>(records, record_count),
+        base::TextView(text, text_len));
+    if (const base::Text problem = input.validate(); !problem.empty()) {
       tokens::fail("internal error: malformed input: {}", {problem});
     }
-    const tokens::TextView macro_name(name, name_len);
+    const base::TextView macro_name(name, name_len);
     const RegistryEntry* entry = find_macro(macro_name);
     if (entry == nullptr) {
       tokens::fail("internal error: unknown macro {}", {macro_name});
@@ -95,7 +95,7 @@ extern "C" void vt_expand(const char* name, size_t name_len,
     return;
   } catch (tokens::ExpansionFailure& failure) {
     // Thrown only after `owner` was allocated.
-    owner->message = tokens::move(failure.message);
+    owner->message = base::move(failure.message);
     set_failure(out, owner->message, owner);
   } catch (const std::bad_alloc&) {
     delete owner;

@@ -17,16 +17,16 @@ enum class MacroKind { Derive, Attribute };
 struct RegistryEntry {
   MacroKind kind;
   // `#[derive(EnumDisplay)]`, or `#[deserialize_default_on_error]`.
-  tokens::TextView name;
+  base::TextView name;
   // The inert attribute a derive declares (`cfg_display`), or empty.
-  tokens::TextView helper_attribute;
+  base::TextView helper_attribute;
   Generator generator;
 };
 
 // Every macro, in the registry's order.
-tokens::View<RegistryEntry> macro_registry();
+base::View<RegistryEntry> macro_registry();
 
 // The entry for a macro's source name, or nullptr.
-const RegistryEntry* find_macro(tokens::TextView name);
+const RegistryEntry* find_macro(base::TextView name);
 
 }  // namespace vantrelo

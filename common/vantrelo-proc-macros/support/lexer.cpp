@@ -12,7 +12,7 @@
 #include "base/unicode_xid.h"
 #include "base/utf8.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::support {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr char32_t kEof = 0x110000;
 constexpr std::size_t kMaxRawHashes = 255;
 
 struct LexFailure {
-  Text message;
+  base::Text message;
 };
 
 bool is_whitespace(char32_t c) {
@@ -31,12 +31,12 @@ bool is_whitespace(char32_t c) {
          c == 0x200F || c == 0x2028 || c == 0x2029;
 }
 
-bool is_id_start(char32_t c) { return c == '_' || is_xid_start(c); }
-bool is_id_continue(char32_t c) { return is_xid_continue(c); }
+bool is_id_start(char32_t c) { return c == '_' || base::is_xid_start(c); }
+bool is_id_continue(char32_t c) { return base::is_xid_continue(c); }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_punct_char(char32_t c) {
-  constexpr TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
+  constexpr base::TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
   return c < 0x80 && kPuncts.find(static_cast<char>(c)) != kPuncts.npos;
 }
 
@@ -48,12 +48,12 @@ bool is_template_pair(std::uint32_t first, char32_t second) {
 }
 
 // How a character shows in a message: itself when it is visible ASCII.
-Text describe_char(char32_t c) {
-  Text out;
+base::Text describe_char(char32_t c) {
+  base::Text out;
   if (c > 0x20 && c < 0x7F) {
     out += static_cast<char>(c);
   } else {
-    append_unicode_escape(out, c);
+    base::append_unicode_escape(out, c);
   }
   return out;
 }
@@ -61,11 +61,11 @@ Text describe_char(char32_t c) {
 // The source form rustc gives the string literal of a doc comment: the text
 // escaped char by char as `char::escape_debug` does it (quotes of both kinds
 // included), with non-ASCII text kept as written apart from C1 controls.
-Text doc_literal(TextView text) {
-  Text out("\"");
+base::Text doc_literal(base::TextView text) {
+  base::Text out("\"");
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const char32_t c = decode_utf8(text, pos);
+    const char32_t c = base::decode_utf8(text, pos);
     switch (c) {
       case '\0':
         out += "\\0";
@@ -90,9 +90,9 @@ Text doc_literal(TextView text) {
         break;
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-          append_unicode_escape(out, c);
+          base::append_unicode_escape(out, c);
         } else {
-          append_utf8(out, c);
+          base::append_utf8(out, c);
         }
     }
   }
@@ -128,7 +128,8 @@ const char* literal_name(Quoted kind) {
 
 class Lexer {
  public:
-  Lexer(TextView source, Spacing spacing) : src_(source), spacing_(spacing) {}
+  Lexer(base::TextView source, Spacing spacing)
+      : src_(source), spacing_(spacing) {}
 
   LexedSource run() {
     check_utf8();
@@ -147,8 +148,8 @@ class Lexer {
     }
     if (!open_.empty()) {
       const std::size_t open = open_.back();
-      fail(Text("unclosed delimiter `") + open_char(out_.records[open].flag) +
-               "`",
+      fail(base::Text("unclosed delimiter `") +
+               open_char(out_.records[open].flag) + "`",
            out_.offsets[open]);
     }
     return static_cast<LexedSource&&>(out_);
@@ -165,14 +166,14 @@ class Lexer {
       return byte;
     }
     std::size_t q = p;
-    return decode_utf8(src_, q);
+    return base::decode_utf8(src_, q);
   }
   std::size_t after(std::size_t p) const {
     if (p >= src_.size()) {
       return p;
     }
     std::size_t q = p;
-    decode_utf8(src_, q);
+    base::decode_utf8(src_, q);
     return q;
   }
   char32_t nth(std::size_t n) const {
@@ -192,10 +193,10 @@ class Lexer {
     }
   }
 
-  [[noreturn]] void fail(TextView message, std::size_t offset) const {
-    fail(Text(message), offset);
+  [[noreturn]] void fail(base::TextView message, std::size_t offset) const {
+    fail(base::Text(message), offset);
   }
-  [[noreturn]] void fail(Text message, std::size_t offset) const {
+  [[noreturn]] void fail(base::Text message, std::size_t offset) const {
     std::size_t line = 1;
     std::size_t column = 1;
     std::size_t p = 0;
@@ -209,13 +210,14 @@ class Lexer {
         p = after(p);
       }
     }
-    message += " at line " + decimal(line) + ", column " + decimal(column);
-    throw LexFailure{static_cast<Text&&>(message)};
+    message +=
+        " at line " + base::decimal(line) + ", column " + base::decimal(column);
+    throw LexFailure{static_cast<base::Text&&>(message)};
   }
 
   void check_utf8() const {
     if (src_.size() > UINT32_MAX) {
-      throw LexFailure{Text("source too large")};
+      throw LexFailure{base::Text("source too large")};
     }
     std::size_t p = 0;
     while (p < src_.size()) {
@@ -225,7 +227,7 @@ class Lexer {
       }
       const std::size_t start = p;
       // A real U+FFFD takes three bytes; one byte means a bad sequence.
-      if (decode_utf8(src_, p) == 0xFFFD && p - start == 1) {
+      if (base::decode_utf8(src_, p) == 0xFFFD && p - start == 1) {
         fail("invalid UTF-8 in source", start);
       }
     }
@@ -239,9 +241,10 @@ class Lexer {
     return out_.records.size() - 1;
   }
 
-  vt_record with_text(std::uint8_t kind, std::uint8_t flag, TextView text) {
+  vt_record with_text(std::uint8_t kind, std::uint8_t flag,
+                      base::TextView text) {
     if (out_.text.size() + text.size() > UINT32_MAX) {
-      throw LexFailure{Text("source too large")};
+      throw LexFailure{base::Text("source too large")};
     }
     vt_record record{};
     record.kind = kind;
@@ -252,7 +255,7 @@ class Lexer {
     return record;
   }
 
-  void emit_text(std::uint8_t kind, std::uint8_t flag, TextView text,
+  void emit_text(std::uint8_t kind, std::uint8_t flag, base::TextView text,
                  std::size_t offset) {
     pending_ = kNone;
     push(with_text(kind, flag, text), offset);
@@ -319,12 +322,12 @@ class Lexer {
   void close_group(std::uint8_t delimiter, std::size_t offset) {
     const char c = close_char(delimiter);
     if (open_.empty()) {
-      fail(Text("unexpected closing delimiter `") + c + "`", offset);
+      fail(base::Text("unexpected closing delimiter `") + c + "`", offset);
     }
     const std::size_t open = open_.back();
     const std::uint8_t expected = out_.records[open].flag;
     if (expected != delimiter) {
-      fail(Text("mismatched closing delimiter `") + c + "`, expected `" +
+      fail(base::Text("mismatched closing delimiter `") + c + "`, expected `" +
                close_char(expected) + "`",
            offset);
     }
@@ -431,9 +434,9 @@ class Lexer {
     const bool outer = first() == '/' && second() != '/';
     const std::size_t content = pos_ + 1;
     const std::size_t end = src_.find('\n', pos_);
-    pos_ = end == TextView::npos ? src_.size() : end;
+    pos_ = end == base::TextView::npos ? src_.size() : end;
     if (inner || outer) {
-      TextView text = src_.substr(content, pos_ - content);
+      base::TextView text = src_.substr(content, pos_ - content);
       // The CR of a CRLF line end is not part of the comment.
       if (text.ends_with('\r') && pos_ < src_.size()) {
         text.remove_suffix(1);
@@ -473,8 +476,8 @@ class Lexer {
 
   // `#[doc = "..."]`, or `#![doc = "..."]` for an inner comment, every
   // token placed at the comment.
-  void emit_doc(bool inner, TextView text, std::size_t offset) {
-    Text normalized;
+  void emit_doc(bool inner, base::TextView text, std::size_t offset) {
+    base::Text normalized;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\r') {
         if (i + 1 < text.size() && text[i + 1] == '\n') {
@@ -500,17 +503,17 @@ class Lexer {
   void ident(std::size_t start) {
     bump();
     eat_id_continue();
-    const TextView text = src_.substr(start, pos_ - start);
+    const base::TextView text = src_.substr(start, pos_ - start);
     const char32_t next = first();
     // Since the 2021 edition an identifier right before these is a
     // reserved prefix, not two tokens.
     if (next == '#' || next == '"' || next == '\'') {
-      fail("prefix `" + Text(text) + "` is unknown", start);
+      fail("prefix `" + base::Text(text) + "` is unknown", start);
     }
     emit_text(VT_IN_IDENT, 0, text, start);
   }
 
-  static bool can_be_raw(TextView name) {
+  static bool can_be_raw(base::TextView name) {
     return name != "_" && name != "self" && name != "Self" && name != "super" &&
            name != "crate";
   }
@@ -520,9 +523,9 @@ class Lexer {
     const std::size_t name_start = pos_;
     bump();
     eat_id_continue();
-    const TextView name = src_.substr(name_start, pos_ - name_start);
+    const base::TextView name = src_.substr(name_start, pos_ - name_start);
     if (!can_be_raw(name)) {
-      fail("`" + Text(name) + "` cannot be a raw identifier", start);
+      fail("`" + base::Text(name) + "` cannot be a raw identifier", start);
     }
     emit_text(VT_IN_IDENT, 1, src_.substr(start, pos_ - start), start);
   }
@@ -540,9 +543,9 @@ class Lexer {
       const std::size_t bare_start = pos_;
       bump();
       eat_id_continue();
-      const TextView bare = src_.substr(bare_start, pos_ - bare_start);
+      const base::TextView bare = src_.substr(bare_start, pos_ - bare_start);
       if (!can_be_raw(bare)) {
-        fail("`" + Text(bare) + "` cannot be a raw lifetime", start);
+        fail("`" + base::Text(bare) + "` cannot be a raw lifetime", start);
       }
       emit_plain_punct('\'', true, start);
       emit_text(VT_IN_IDENT, 1, src_.substr(name_start, pos_ - name_start),
@@ -551,7 +554,7 @@ class Lexer {
     }
     bump();
     eat_id_continue();
-    const TextView name = src_.substr(name_start, pos_ - name_start);
+    const base::TextView name = src_.substr(name_start, pos_ - name_start);
     if (first() == '\'') {
       fail("character literal may only contain one codepoint", start);
     }
@@ -559,7 +562,7 @@ class Lexer {
       fail("lifetimes cannot start with a number", start);
     }
     if (first() == '#') {
-      fail("prefix `'" + Text(name) + "` is unknown", start);
+      fail("prefix `'" + base::Text(name) + "` is unknown", start);
     }
     emit_plain_punct('\'', true, start);
     emit_text(VT_IN_IDENT, 0, name, name_start);
@@ -608,7 +611,7 @@ class Lexer {
       }
     }
     if (!terminated) {
-      fail(Text("unterminated ") + literal_name(kind), start);
+      fail(base::Text("unterminated ") + literal_name(kind), start);
     }
     check_escapes(src_.substr(body, pos_ - 1 - body), kind, body);
     suffix_and_emit(start);
@@ -620,7 +623,7 @@ class Lexer {
     const std::size_t body = pos_;
     while (true) {
       if (pos_ >= src_.size()) {
-        fail(Text("unterminated ") + literal_name(kind), start);
+        fail(base::Text("unterminated ") + literal_name(kind), start);
       }
       const char c = src_[pos_++];
       if (c == '"') {
@@ -660,8 +663,8 @@ class Lexer {
     std::size_t end = body;
     while (true) {
       end = src_.find('"', end);
-      if (end == TextView::npos) {
-        fail(Text("unterminated raw ") + literal_name(kind), start);
+      if (end == base::TextView::npos) {
+        fail(base::Text("unterminated raw ") + literal_name(kind), start);
       }
       std::size_t closing = 0;
       while (closing < hashes && end + 1 + closing < src_.size() &&
@@ -674,7 +677,7 @@ class Lexer {
       ++end;
     }
     pos_ = end + 1 + hashes;
-    const TextView text = src_.substr(body, end - body);
+    const base::TextView text = src_.substr(body, end - body);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
       if (byte == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
@@ -693,12 +696,12 @@ class Lexer {
 
   // The escapes and characters of a quoted literal's text, as rustc checks
   // them; `offset` is where the text starts in the source.
-  void check_escapes(TextView text, Quoted kind, std::size_t offset) {
+  void check_escapes(base::TextView text, Quoted kind, std::size_t offset) {
     std::size_t count = 0;
     std::size_t p = 0;
     while (p < text.size()) {
       const std::size_t at = offset + p;
-      const char32_t c = decode_utf8(text, p);
+      const char32_t c = base::decode_utf8(text, p);
       ++count;
       if (c == '\\') {
         p = check_escape(text, p, kind, at);
@@ -714,30 +717,30 @@ class Lexer {
       }
       if (is_single(kind) && (c == '\'' || c == '\n' || c == '\t')) {
         fail("character constant must be escaped: `" +
-                 Text(c == '\''   ? "'"
-                      : c == '\n' ? "\\n"
-                                  : "\\t") +
+                 base::Text(c == '\''   ? "'"
+                            : c == '\n' ? "\\n"
+                                        : "\\t") +
                  "`",
              at);
       }
       if (is_bytes(kind) && c >= 0x80) {
-        fail(Text("non-ASCII character in ") + literal_name(kind), at);
+        fail(base::Text("non-ASCII character in ") + literal_name(kind), at);
       }
       if (kind == Quoted::CStr && c == 0) {
         fail("null characters in C string literals are not supported", at);
       }
     }
     if (is_single(kind) && count == 0) {
-      fail(Text("empty ") + literal_name(kind), offset);
+      fail(base::Text("empty ") + literal_name(kind), offset);
     }
     if (is_single(kind) && count > 1) {
-      fail(Text(literal_name(kind)) + " may only contain one codepoint",
+      fail(base::Text(literal_name(kind)) + " may only contain one codepoint",
            offset);
     }
   }
 
   // One escape after its backslash at text[p]; returns the position after.
-  std::size_t check_escape(TextView text, std::size_t p, Quoted kind,
+  std::size_t check_escape(base::TextView text, std::size_t p, Quoted kind,
                            std::size_t at) {
     if (p >= text.size()) {
       fail("unterminated escape", at);
@@ -757,8 +760,8 @@ class Lexer {
         }
         return p;
       case 'x': {
-        const int high = p < text.size() ? hex_value(text[p]) : -1;
-        const int low = p + 1 < text.size() ? hex_value(text[p + 1]) : -1;
+        const int high = p < text.size() ? base::hex_value(text[p]) : -1;
+        const int low = p + 1 < text.size() ? base::hex_value(text[p + 1]) : -1;
         if (high < 0 || low < 0) {
           fail("invalid hex escape, expected two hex digits", at);
         }
@@ -789,15 +792,15 @@ class Lexer {
         break;
     }
     std::size_t q = p - 1;
-    fail("unknown character escape: `" + describe_char(decode_utf8(text, q)) +
-             "`",
+    fail("unknown character escape: `" +
+             describe_char(base::decode_utf8(text, q)) + "`",
          at);
   }
 
-  std::size_t check_unicode_escape(TextView text, std::size_t p, Quoted kind,
-                                   std::size_t at) {
+  std::size_t check_unicode_escape(base::TextView text, std::size_t p,
+                                   Quoted kind, std::size_t at) {
     if (is_bytes(kind)) {
-      fail(Text("unicode escape in ") + literal_name(kind), at);
+      fail(base::Text("unicode escape in ") + literal_name(kind), at);
     }
     if (p >= text.size() || text[p] != '{') {
       fail("incorrect unicode escape sequence", at);
@@ -822,7 +825,7 @@ class Lexer {
       if (c == '_') {
         continue;
       }
-      const int digit = hex_value(static_cast<unsigned char>(c));
+      const int digit = base::hex_value(static_cast<unsigned char>(c));
       if (digit < 0) {
         fail("invalid character in unicode escape", at);
       }
@@ -851,7 +854,7 @@ class Lexer {
       const char c = src_[pos_];
       if (c == '_') {
         ++pos_;
-      } else if (hex ? hex_value(static_cast<unsigned char>(c)) >= 0
+      } else if (hex ? base::hex_value(static_cast<unsigned char>(c)) >= 0
                      : is_digit(static_cast<unsigned char>(c))) {
         ++pos_;
         any = true;
@@ -910,9 +913,9 @@ class Lexer {
       }
     }
     if (is_float && base != 10) {
-      fail(Text(base == 2   ? "binary"
-                : base == 8 ? "octal"
-                            : "hexadecimal") +
+      fail(base::Text(base == 2   ? "binary"
+                      : base == 8 ? "octal"
+                                  : "hexadecimal") +
                " float literal is not supported",
            start);
     }
@@ -920,19 +923,20 @@ class Lexer {
       for (std::size_t i = start + 2; i < digits_end; ++i) {
         const char c = src_[i];
         if (c != '_' && c - '0' >= base) {
-          fail("invalid digit for a base " + decimal(base) + " literal", i);
+          fail("invalid digit for a base " + base::decimal(base) + " literal",
+               i);
         }
       }
     }
     suffix_and_emit(start);
   }
 
-  TextView src_;
+  base::TextView src_;
   Spacing spacing_;
   std::size_t pos_ = 0;
   LexedSource out_;
   // Open group records, innermost last.
-  Array<std::size_t> open_;
+  base::Array<std::size_t> open_;
   // The last source punct while the next token may still join it: its
   // record, where it ends, and (template spacing) whether it may begin a
   // two-character operator.
@@ -943,12 +947,12 @@ class Lexer {
 
 }  // namespace
 
-Expected<LexedSource> lex(TextView source, Spacing spacing) {
+tokens::Expected<LexedSource> lex(base::TextView source, Spacing spacing) {
   try {
     return Lexer(source, spacing).run();
   } catch (LexFailure& failure) {
-    return MacroError(failure.message);
+    return tokens::MacroError(failure.message);
   }
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::support

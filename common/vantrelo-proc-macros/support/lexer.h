@@ -11,7 +11,7 @@
 #include "tokens/errors.h"
 #include "tokens/token_buffer.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::support {
 
 // How puncts are joined.
 // Compiler: as rustc hands them to a macro, a punct is joint exactly when the
@@ -23,19 +23,21 @@ namespace vantrelo::tokens {
 enum class Spacing : std::uint8_t { Compiler, Template };
 
 struct LexedSource {
-  Array<vt_record> records;
-  Text text;
+  base::Array<vt_record> records;
+  base::Text text;
   // Byte offset in the source of the token each record stands for (for a
   // close record, of its closing delimiter).
-  Array<std::uint32_t> offsets;
+  base::Array<std::uint32_t> offsets;
 
-  TokenBuffer buffer() const { return TokenBuffer(records, text); }
+  tokens::TokenBuffer buffer() const {
+    return tokens::TokenBuffer(records, text);
+  }
 };
 
 // Lexes a whole source text into flat records. Comments vanish except doc
 // comments, which become `#[doc = "..."]` (`#![doc = "..."]` for inner ones)
 // as the compiler makes them. Fails on text that is not Rust tokens
 // (unterminated literals or comments, unbalanced delimiters, stray chars).
-Expected<LexedSource> lex(TextView source, Spacing spacing);
+tokens::Expected<LexedSource> lex(base::TextView source, Spacing spacing);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::support

@@ -4,12 +4,12 @@
 
 #include "base/utf8.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::support {
 
 namespace {
 
 // `\u{...}` with text[pos] just after the `u`; advances past the `}`.
-Optional<char32_t> unicode_escape(TextView text, std::size_t& pos) {
+base::Optional<char32_t> unicode_escape(base::TextView text, std::size_t& pos) {
   if (pos >= text.size() || text[pos] != '{') {
     return {};
   }
@@ -21,7 +21,7 @@ Optional<char32_t> unicode_escape(TextView text, std::size_t& pos) {
     if (c == '_' && digits > 0) {
       continue;
     }
-    const int digit = hex_value(c);
+    const int digit = base::hex_value(c);
     if (digit < 0 || ++digits > 6) {
       return {};
     }
@@ -36,8 +36,8 @@ Optional<char32_t> unicode_escape(TextView text, std::size_t& pos) {
 }
 
 // The body of `"..."`, between the quotes.
-Optional<Text> unescape(TextView body) {
-  Text out;
+base::Optional<base::Text> unescape(base::TextView body) {
+  base::Text out;
   out.reserve_more(body.size());
   std::size_t pos = 0;
   while (pos < body.size()) {
@@ -82,8 +82,8 @@ Optional<Text> unescape(TextView body) {
         if (body.size() - pos < 2) {
           return {};
         }
-        const int high = hex_value(body[pos]);
-        const int low = hex_value(body[pos + 1]);
+        const int high = base::hex_value(body[pos]);
+        const int low = base::hex_value(body[pos + 1]);
         if (high < 0 || low < 0 || high > 7) {
           return {};
         }
@@ -96,7 +96,7 @@ Optional<Text> unescape(TextView body) {
         if (!value) {
           return {};
         }
-        append_utf8(out, *value);
+        base::append_utf8(out, *value);
         break;
       }
       case '\r':
@@ -119,7 +119,7 @@ Optional<Text> unescape(TextView body) {
 }
 
 // The body of `r#"..."#`, verbatim but for CRLF line ends.
-Optional<Text> raw_value(TextView source) {
+base::Optional<base::Text> raw_value(base::TextView source) {
   std::size_t hashes = 0;
   while (hashes < source.size() && source[hashes] == '#') {
     ++hashes;
@@ -127,24 +127,24 @@ Optional<Text> raw_value(TextView source) {
   if (source.size() < 2 * hashes + 2 || source[hashes] != '"') {
     return {};
   }
-  const TextView closing = source.substr(source.size() - hashes - 1);
+  const base::TextView closing = source.substr(source.size() - hashes - 1);
   if (closing[0] != '"' ||
-      closing.find_first_not_of('#', 1) != TextView::npos) {
+      closing.find_first_not_of('#', 1) != base::TextView::npos) {
     return {};
   }
-  const TextView body =
+  const base::TextView body =
       source.substr(hashes + 1, source.size() - 2 * hashes - 2);
   // The first `"` followed by enough `#` ends the literal, so it must be
   // the closing one.
-  for (std::size_t q = body.find('"'); q != TextView::npos;
+  for (std::size_t q = body.find('"'); q != base::TextView::npos;
        q = body.find('"', q + 1)) {
-    const TextView rest = body.substr(q + 1);
+    const base::TextView rest = body.substr(q + 1);
     if (rest.size() >= hashes &&
-        rest.substr(0, hashes).find_first_not_of('#') == TextView::npos) {
+        rest.substr(0, hashes).find_first_not_of('#') == base::TextView::npos) {
       return {};
     }
   }
-  Text out;
+  base::Text out;
   out.reserve_more(body.size());
   for (std::size_t i = 0; i < body.size(); ++i) {
     if (body[i] == '\r') {
@@ -160,8 +160,8 @@ Optional<Text> raw_value(TextView source) {
 
 }  // namespace
 
-Optional<Text> string_literal_value(TextView source) {
-  if (!is_valid_utf8(source)) {
+base::Optional<base::Text> string_literal_value(base::TextView source) {
+  if (!base::is_valid_utf8(source)) {
     return {};
   }
   if (source.starts_with('r')) {
@@ -173,7 +173,7 @@ Optional<Text> string_literal_value(TextView source) {
   return unescape(source.substr(1, source.size() - 2));
 }
 
-Optional<std::uint64_t> unsuffixed_integer_value(TextView source) {
+base::Optional<std::uint64_t> unsuffixed_integer_value(base::TextView source) {
   if (source.empty() || source.front() < '0' || source.front() > '9') {
     return {};
   }
@@ -194,4 +194,4 @@ Optional<std::uint64_t> unsuffixed_integer_value(TextView source) {
   return value;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::support

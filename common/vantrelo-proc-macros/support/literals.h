@@ -7,15 +7,15 @@
 #include "base/text.h"
 #include "base/text_view.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::support {
 
 // The value of a plain or raw string literal (`"a\n"`, `r#"a"#`), escapes
 // decoded; nothing for any other literal, byte and C strings included, or
 // for a string literal with a suffix.
-Optional<Text> string_literal_value(TextView source);
+base::Optional<base::Text> string_literal_value(base::TextView source);
 
 // The value of an unsuffixed decimal integer literal such as `42` or `1_000`;
 // nothing for anything else.
-Optional<std::uint64_t> unsuffixed_integer_value(TextView source);
+base::Optional<std::uint64_t> unsuffixed_integer_value(base::TextView source);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::support

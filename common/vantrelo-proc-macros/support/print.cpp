@@ -86,7 +86,7 @@ void print_copied_tree(std::string& out, const TokenBuffer& input,
 // tokens are: a source record and the made tokens it stands for print
 // alike.
 void print_source(std::string& out, std::string_view source) {
-  const auto lexed = tokens::lex(source, tokens::Spacing::Compiler);
+  const auto lexed = support::lex(source, support::Spacing::Compiler);
   if (!lexed.ok()) {
     out += "<bad source> ";
     return;
@@ -104,7 +104,7 @@ void print_source(std::string& out, std::string_view source) {
         }
         break;
       case TokenKind::Literal:
-        if (const auto value = tokens::string_literal_value(buffer.text(i))) {
+        if (const auto value = support::string_literal_value(buffer.text(i))) {
           out += tokens::debug_string(*value);
         } else {
           out += buffer.text(i);

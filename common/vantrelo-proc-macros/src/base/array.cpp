@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 namespace detail {
 
@@ -113,4 +113,4 @@ void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
   return static_cast<char*>(chunk_) + at;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

@@ -13,7 +13,7 @@
 
 #include "base/utility.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 namespace detail {
 // `bytes` of fresh memory; throws std::bad_alloc when there is none.
@@ -201,4 +201,4 @@ class Arena {
   std::size_t size_ = 0;
 };
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

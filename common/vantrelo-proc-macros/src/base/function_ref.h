@@ -5,7 +5,7 @@
 
 #include "base/utility.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 template <typename Signature>
 class FunctionRef;
@@ -30,4 +30,4 @@ class FunctionRef<R(Args...)> {
   R (*call_)(const void*, Args...);
 };
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

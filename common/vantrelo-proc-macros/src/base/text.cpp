@@ -1,6 +1,6 @@
 #include "base/text.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 Text::Text(TextView text) { append(text); }
 
@@ -45,4 +45,4 @@ Text operator+(TextView left, const Text& right) {
   return text;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

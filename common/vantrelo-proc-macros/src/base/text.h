@@ -10,7 +10,7 @@
 #include "base/array.h"
 #include "base/text_view.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 class Text {
  public:
@@ -66,4 +66,4 @@ Text operator+(Text left, const Text& right);
 Text operator+(Text left, char right);
 Text operator+(TextView left, const Text& right);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

@@ -8,7 +8,7 @@
 
 #include "base/utility.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 namespace detail {
 // The builtin rather than a loop: the compiler folds it for a literal, while
@@ -144,4 +144,4 @@ class TextView {
   std::size_t size_ = 0;
 };
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

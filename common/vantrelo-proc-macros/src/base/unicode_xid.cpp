@@ -5,7 +5,7 @@
 #include "base/unicode_xid_tables.h"
 #include "base/utf8.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool is_identifier_text(TextView text) {
   return true;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

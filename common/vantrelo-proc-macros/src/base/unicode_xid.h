@@ -3,7 +3,7 @@
 
 #include "base/text_view.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 bool is_xid_start(char32_t c);
 bool is_xid_continue(char32_t c);
@@ -12,4 +12,4 @@ bool is_xid_continue(char32_t c);
 // `r#` prefix: `_`, or an XID_Start or `_` followed by XID_Continue.
 bool is_identifier_text(TextView text);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

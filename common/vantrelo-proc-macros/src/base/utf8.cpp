@@ -1,6 +1,6 @@
 #include "base/utf8.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 namespace {
 
@@ -116,4 +116,4 @@ int hex_value(char32_t c) {
   return -1;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "base/text_view.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 // Decodes the UTF-8 character at text[pos], advancing pos past it. Returns
 // U+FFFD and advances one byte for an invalid sequence (overlong forms,
@@ -25,4 +25,4 @@ void append_unicode_escape(Text& out, char32_t c);
 // 0 to 15 for a hex digit, -1 for anything else.
 int hex_value(char32_t c);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

@@ -3,7 +3,7 @@
 // together).
 #pragma once
 
-namespace vantrelo::tokens {
+namespace vantrelo::base {
 
 namespace detail {
 template <typename A, typename B>
@@ -32,4 +32,4 @@ constexpr typename detail::WithoutReference<T>::Type&& move(
   return static_cast<typename detail::WithoutReference<T>::Type&&>(value);
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::base

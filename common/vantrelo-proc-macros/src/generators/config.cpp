@@ -14,11 +14,11 @@
 
 namespace vantrelo::config {
 
+using item::FieldInput;
+using item::ItemInput;
 using tokens::copied;
 using tokens::Expected;
 using tokens::fail;
-using tokens::FieldInput;
-using tokens::ItemInput;
 using tokens::string_literal;
 using tokens::Template;
 using tokens::TokenBuffer;
@@ -29,7 +29,7 @@ namespace {
 using Options = CfgDisplayAttrs;
 
 bool has(Options options, CfgDisplayAttr option) {
-  return tokens::has_word(options, static_cast<unsigned>(option));
+  return item::has_word(options, static_cast<unsigned>(option));
 }
 
 // The expression of type String that prints one field, written into
@@ -37,10 +37,10 @@ bool has(Options options, CfgDisplayAttr option) {
 // first: one pair serves every field, so that a field costs no buffers of
 // its own.
 void field_value(const ItemInput& item, const FieldInput& field,
-                 const tokens::Ident& name, Options options, TokenStream& value,
-                 tokens::Text& label) {
+                 const item::Ident& name, Options options, TokenStream& value,
+                 base::Text& label) {
   value.clear();
-  const auto leading = tokens::leading_ident(item.source, field.type);
+  const auto leading = item::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
   const bool path = has(options, CfgDisplayAttr::Path);
 
@@ -90,20 +90,20 @@ void field_value(const ItemInput& item, const FieldInput& field,
 
 Expected<CfgDisplayAttrs> parse_cfg_display_attrs(const ItemInput& item,
                                                   const FieldInput& field) {
-  const tokens::AttributeInput* attribute =
-      tokens::find_attribute(field.attributes, "cfg_display");
+  const item::AttributeInput* attribute =
+      item::find_attribute(field.attributes, "cfg_display");
   if (attribute == nullptr) {
     return CfgDisplayAttrs{0};
   }
   // In the order of CfgDisplayAttr.
-  return tokens::read_words(item.source, *attribute,
-                            {"debug_fmt", "indent_nested", "skip", "path"},
-                            "Invalid cfg_display meta");
+  return item::read_words(item.source, *attribute,
+                          {"debug_fmt", "indent_nested", "skip", "path"},
+                          "Invalid cfg_display meta");
 }
 
 TokenStream config_display(const TokenBuffer& input) {
-  const ItemInput item = tokens::expect_item(input, "Unable to parse input");
-  if (item.body.kind != tokens::BodyKind::Struct) {
+  const ItemInput item = item::expect_item(input, "Unable to parse input");
+  if (item.body.kind != item::BodyKind::Struct) {
     fail("ConfigDisplay derive macro only applies to structs");
   }
 
@@ -111,7 +111,7 @@ TokenStream config_display(const TokenBuffer& input) {
     const FieldInput* field;
     Options options;
   };
-  tokens::Array<Printed> printed;
+  base::Array<Printed> printed;
   for (const FieldInput& field : item.body.fields.fields) {
     const Options options =
         tokens::expect(parse_cfg_display_attrs(item, field),
@@ -126,7 +126,7 @@ TokenStream config_display(const TokenBuffer& input) {
 
   TokenStream statements;
   TokenStream value;
-  tokens::Text label;
+  base::Text label;
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const auto& [field, options] = printed[i];
     if (!field->name) {
@@ -143,8 +143,8 @@ TokenStream config_display(const TokenBuffer& input) {
   }
 
   static const Template kBounds("::std::fmt::Display + ::std::fmt::Debug");
-  const tokens::ImplHeader header =
-      tokens::split_for_impl(item, {.bound = kBounds.expand()});
+  const item::ImplHeader header =
+      item::split_for_impl(item, {.bound = kBounds.expand()});
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(

@@ -12,11 +12,11 @@ namespace vantrelo::config {
 enum class CfgDisplayAttr { DebugFmt, IndentNested, Skip, Path };
 
 // The words a field's attribute names: bit CfgDisplayAttr::X for X.
-using CfgDisplayAttrs = tokens::WordSet;
+using CfgDisplayAttrs = item::WordSet;
 
 // The options of the item's field's first `cfg_display` attribute (none when
 // it has no such attribute), or the reader's error.
 tokens::Expected<CfgDisplayAttrs> parse_cfg_display_attrs(
-    const tokens::ItemInput& item, const tokens::FieldInput& field);
+    const item::ItemInput& item, const item::FieldInput& field);
 
 }  // namespace vantrelo::config

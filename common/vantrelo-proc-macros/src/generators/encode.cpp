@@ -26,9 +26,9 @@ using tokens::TokenBuffer;
 using tokens::TokenStream;
 
 TokenStream fake_encode(const TokenBuffer& input) {
-  const tokens::ItemInput item =
-      tokens::expect_item(input, "Unable to parse input");
-  const tokens::ImplHeader header = tokens::split_for_impl(item);
+  const item::ItemInput item =
+      item::expect_item(input, "Unable to parse input");
+  const item::ImplHeader header = item::split_for_impl(item);
   static const Template kOutput(R"(
       #[allow(deprecated)]
       impl #impl_generics ::bincode::Encode for #Name #type_generics #where_clause {
@@ -44,15 +44,15 @@ TokenStream fake_encode(const TokenBuffer& input) {
 }
 
 TokenStream fake_decode(const TokenBuffer& input) {
-  const tokens::ItemInput item =
-      tokens::expect_item(input, "Unable to parse input");
+  const item::ItemInput item =
+      item::expect_item(input, "Unable to parse input");
   // The type is named with its own parameters; only the parameter lists
   // after `impl` have `__Context`, and `'__de`, in front.
-  const tokens::ImplHeader header = tokens::split_for_impl(item);
+  const item::ImplHeader header = item::split_for_impl(item);
   const TokenStream decode_impl_generics =
-      tokens::impl_generics(item, {.front = {"__Context"}});
+      item::impl_generics(item, {.front = {"__Context"}});
   const TokenStream borrow_decode_impl_generics =
-      tokens::impl_generics(item, {.front = {"'__de", "__Context"}});
+      item::impl_generics(item, {.front = {"'__de", "__Context"}});
   // `Context = __Context>>`: the template lexer makes `>>` one joint pair,
   // closing both the trait's arguments and the method's parameters.
   static const Template kOutput(R"(

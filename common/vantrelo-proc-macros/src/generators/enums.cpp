@@ -26,16 +26,16 @@
 
 namespace vantrelo::enums {
 
-using tokens::BodyKind;
+using item::BodyKind;
+using item::FieldSet;
+using item::FieldShape;
+using item::ItemInput;
+using item::VariantInput;
 using tokens::copied;
 using tokens::fail;
-using tokens::FieldSet;
-using tokens::FieldShape;
-using tokens::ItemInput;
 using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
-using tokens::VariantInput;
 
 namespace {
 
@@ -57,11 +57,11 @@ enum class VariantRule {
 // names). Under OneUnnamedField a tuple variant with another number of
 // fields fails the equality assertion with `wrong_count` ({}::{} has {}...).
 struct EnumChecks {
-  tokens::TextView parse_context;
-  tokens::TextView not_an_enum;
+  base::TextView parse_context;
+  base::TextView not_an_enum;
   VariantRule rule = VariantRule::Any;
-  tokens::TextView broken_rule = {};
-  tokens::TextView wrong_count = {};
+  base::TextView broken_rule = {};
+  base::TextView wrong_count = {};
 };
 
 void check_variant(const EnumChecks& checks, const ItemInput& item,
@@ -83,7 +83,7 @@ void check_variant(const EnumChecks& checks, const ItemInput& item,
         tokens::fail_unequal(
             tokens::format_message(checks.wrong_count,
                                    {item.name.text, variant.name.text,
-                                    tokens::decimal(fields.size())}),
+                                    base::decimal(fields.size())}),
             fields.size(), 1);
       }
       break;
@@ -96,7 +96,7 @@ void check_variant(const EnumChecks& checks, const ItemInput& item,
 // The item, once it has passed every check: what is built from it
 // afterwards cannot fail.
 ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
-  ItemInput item = tokens::expect_item(input, checks.parse_context);
+  ItemInput item = item::expect_item(input, checks.parse_context);
   if (item.body.kind != BodyKind::Enum) {
     fail(checks.not_an_enum, {item.name.text});
   }
@@ -108,13 +108,13 @@ ItemInput expect_enum(const TokenBuffer& input, const EnumChecks& checks) {
 
 // The text an arm shows for a variant, from its name as written (a raw
 // identifier keeps its `r#`), written into `out`.
-using VariantText = void (*)(tokens::TextView name, tokens::Text& out);
+using VariantText = void (*)(base::TextView name, base::Text& out);
 
-void name_as_written(tokens::TextView name, tokens::Text& out) { out += name; }
+void name_as_written(base::TextView name, base::Text& out) { out += name; }
 
 // Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
 // only A to Z change; every other character, non-ASCII included, is kept.
-void ascii_lowercase(tokens::TextView name, tokens::Text& out) {
+void ascii_lowercase(base::TextView name, base::Text& out) {
   out.reserve_more(name.size());
   for (const char c : name) {
     out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -126,7 +126,7 @@ void ascii_lowercase(tokens::TextView name, tokens::Text& out) {
 // made from the variant's name; `shown` holds that text meanwhile.
 void append_arm(TokenStream& arms, const Template& arm,
                 tokens::CopiedTree enum_name, const VariantInput& variant,
-                VariantText text, tokens::Text& shown) {
+                VariantText text, base::Text& shown) {
   shown.clear();
   if (text != nullptr) {
     text(variant.name.text, shown);
@@ -141,7 +141,7 @@ TokenStream variant_arms(const ItemInput& item, const Template& arm,
                          VariantText text = nullptr) {
   const tokens::CopiedTree enum_name = copied(item.name.index);
   TokenStream arms;
-  tokens::Text shown;
+  base::Text shown;
   for (const VariantInput& variant : item.body.variants) {
     append_arm(arms, arm, enum_name, variant, text, shown);
   }
@@ -151,13 +151,13 @@ TokenStream variant_arms(const ItemInput& item, const Template& arm,
 // Whether an arm for `variant` names something deprecated: the enum, the
 // variant or its field (a deprecated variant deprecates its field too).
 bool names_deprecated(const ItemInput& item, const VariantInput& variant) {
-  const auto deprecated = [](tokens::View<tokens::AttributeInput> attributes) {
-    return tokens::find_attribute(attributes, "deprecated") != nullptr;
+  const auto deprecated = [](base::View<item::AttributeInput> attributes) {
+    return item::find_attribute(attributes, "deprecated") != nullptr;
   };
   if (deprecated(item.attributes) || deprecated(variant.attributes)) {
     return true;
   }
-  for (const tokens::FieldInput& field : variant.fields.fields) {
+  for (const item::FieldInput& field : variant.fields.fields) {
     if (deprecated(field.attributes)) {
       return true;
     }
@@ -225,7 +225,7 @@ TokenStream enum_from_str(const TokenBuffer& input) {
           }
       })");
   // The {} is filled at run time, by the generated format!.
-  tokens::Text message("invalid ");
+  base::Text message("invalid ");
   message += item.name.text;
   message += " string: '{}'";
   return kOutput.expand({{"Enum", copied(item.name.index)},
@@ -259,17 +259,17 @@ TokenStream enum_all(const TokenBuffer& input) {
 }
 
 bool value_enum_should_skip(const ItemInput& item,
-                            const tokens::VariantInput& variant) {
-  for (const tokens::AttributeInput& attribute : variant.attributes) {
+                            const item::VariantInput& variant) {
+  for (const item::AttributeInput& attribute : variant.attributes) {
     if (!attribute.is("value_enum")) {
       continue;
     }
     // The whole list is read before `skip` counts, so `skip, hidden` fails.
-    const tokens::WordSet words =
-        tokens::expect(tokens::read_words(item.source, attribute, {"skip"},
-                                          "Invalid value_enum meta"),
+    const item::WordSet words =
+        tokens::expect(item::read_words(item.source, attribute, {"skip"},
+                                        "Invalid value_enum meta"),
                        "Failed to parse value_enum attribute");
-    if (tokens::has_word(words, 0)) {
+    if (item::has_word(words, 0)) {
       return true;
     }
   }
@@ -292,7 +292,7 @@ TokenStream custom_value_enum(const TokenBuffer& input) {
   const tokens::CopiedTree enum_name = copied(item.name.index);
   TokenStream listed;
   TokenStream arms;
-  tokens::Text shown;
+  base::Text shown;
   for (const VariantInput& variant : item.body.variants) {
     if (!value_enum_should_skip(item, variant)) {
       append_arm(listed, kListed, enum_name, variant, nullptr, shown);

@@ -13,7 +13,7 @@ namespace vantrelo::enums {
 // checked; an attribute read before it that does not parse, or names another
 // word, ends the expansion with "Failed to parse value_enum attribute:
 // Error(...)".
-bool value_enum_should_skip(const tokens::ItemInput& item,
-                            const tokens::VariantInput& variant);
+bool value_enum_should_skip(const item::ItemInput& item,
+                            const item::VariantInput& variant);
 
 }  // namespace vantrelo::enums

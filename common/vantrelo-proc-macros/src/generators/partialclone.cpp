@@ -18,17 +18,17 @@
 
 namespace vantrelo::partialclone {
 
-using tokens::Array;
+using base::Array;
+using item::FieldInput;
+using item::FieldSet;
+using item::FieldShape;
+using item::ItemInput;
+using item::VariantInput;
 using tokens::copied;
 using tokens::fail;
-using tokens::FieldInput;
-using tokens::FieldSet;
-using tokens::FieldShape;
-using tokens::ItemInput;
 using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
-using tokens::VariantInput;
 
 namespace {
 
@@ -143,15 +143,14 @@ void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
   static const Template kBinding("#binding,");
   TokenStream bindings;
   TokenStream values;
-  tokens::Text binding_name;
+  base::Text binding_name;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     binding_name.clear();
     binding_name += "t";
     binding_name.append_number(i);
-    const TokenStream binding =
-        tokens::made_ident(modes[i] == PartialCloneAttr::Defaulted
-                               ? tokens::TextView("_")
-                               : tokens::TextView(binding_name));
+    const TokenStream binding = tokens::made_ident(
+        modes[i] == PartialCloneAttr::Defaulted ? base::TextView("_")
+                                                : base::TextView(binding_name));
     kBinding.expand_into(bindings, {{"binding", binding}});
     partial_clone_entry(Place::UnnamedVariant, modes[i])
         .expand_into(values, {{"binding", binding}});
@@ -167,21 +166,21 @@ void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
 
 PartialCloneAttr parse_partial_clone_attr(const ItemInput& item,
                                           const FieldInput& field) {
-  const tokens::AttributeInput* attribute =
-      tokens::find_attribute(field.attributes, "partial_clone");
+  const item::AttributeInput* attribute =
+      item::find_attribute(field.attributes, "partial_clone");
   if (attribute == nullptr) {
     return PartialCloneAttr::Cloned;
   }
   constexpr unsigned kPartialWord = 0;
   constexpr unsigned kDefaultWord = 1;
-  const tokens::WordSet words = tokens::expect(
-      tokens::read_words(
+  const item::WordSet words = tokens::expect(
+      item::read_words(
           item.source, *attribute, {"partial", "default"},
           "nested partial_clone attribute must be 'partial' or 'default'"),
       "partial_clone attribute missing nested attribute of 'partial' or "
       "'default'");
-  const bool partial = tokens::has_word(words, kPartialWord);
-  const bool defaulted = tokens::has_word(words, kDefaultWord);
+  const bool partial = item::has_word(words, kPartialWord);
+  const bool defaulted = item::has_word(words, kDefaultWord);
   if (partial && defaulted) {
     fail(
         "partial_clone has both 'partial' and 'default' attributes, expected "
@@ -242,23 +241,23 @@ TokenStream partial_clone_enum_body(const ItemInput& item) {
 }
 
 TokenStream partial_clone(const TokenBuffer& input) {
-  const ItemInput item = tokens::expect_item(input, "Unable to parse input");
+  const ItemInput item = item::expect_item(input, "Unable to parse input");
   TokenStream body;
   switch (item.body.kind) {
-    case tokens::BodyKind::Union:
+    case item::BodyKind::Union:
       fail("PartialClone does not support unions; {} is a union",
            {item.name.text});
-    case tokens::BodyKind::Struct:
+    case item::BodyKind::Struct:
       body = partial_clone_struct_body(item);
       break;
-    case tokens::BodyKind::Enum:
+    case item::BodyKind::Enum:
       body = partial_clone_enum_body(item);
       break;
   }
 
   static const Template kBound("::vantrelo_common::frontend::PartialClone");
-  const tokens::ImplHeader header =
-      tokens::split_for_impl(item, {.bound = kBound.expand()});
+  const item::ImplHeader header =
+      item::split_for_impl(item, {.bound = kBound.expand()});
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(

@@ -16,13 +16,13 @@ enum class PartialCloneAttr {
 
 // The mode the first `partial_clone` attribute of the item's field chooses;
 // a malformed attribute ends the expansion.
-PartialCloneAttr parse_partial_clone_attr(const tokens::ItemInput& item,
-                                          const tokens::FieldInput& field);
+PartialCloneAttr parse_partial_clone_attr(const item::ItemInput& item,
+                                          const item::FieldInput& field);
 
 // The method body for a struct: a `Self` constructor of the struct's shape.
-tokens::TokenStream partial_clone_struct_body(const tokens::ItemInput& item);
+tokens::TokenStream partial_clone_struct_body(const item::ItemInput& item);
 
 // The method body for an enum: a `match self` with one arm per variant.
-tokens::TokenStream partial_clone_enum_body(const tokens::ItemInput& item);
+tokens::TokenStream partial_clone_enum_body(const item::ItemInput& item);
 
 }  // namespace vantrelo::partialclone

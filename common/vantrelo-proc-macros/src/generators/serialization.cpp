@@ -28,9 +28,9 @@
 
 namespace vantrelo::serialization {
 
+using item::FieldInput;
 using tokens::copied;
 using tokens::fail;
-using tokens::FieldInput;
 using tokens::Template;
 using tokens::TokenBuffer;
 using tokens::TokenStream;
@@ -39,19 +39,19 @@ namespace {
 
 // A raw identifier prints as `r#type`, which cannot stand inside another
 // identifier; the function is named from the bare word instead.
-tokens::TextView serialization_unraw(tokens::TextView name) {
+base::TextView serialization_unraw(base::TextView name) {
   return name.starts_with("r#") ? name.substr(2) : name;
 }
 
 // `__deserialize_Foo_a_default_on_error`: the function's identifier and the
 // value of the string literal in `deserialize_with`.
-tokens::Text serialization_function_name(tokens::TextView struct_name,
-                                         tokens::TextView field_name) {
-  constexpr tokens::TextView kPrefix = "__deserialize_";
-  constexpr tokens::TextView kSuffix = "_default_on_error";
-  const tokens::TextView struct_text = serialization_unraw(struct_name);
-  const tokens::TextView field_text = serialization_unraw(field_name);
-  tokens::Text name;
+base::Text serialization_function_name(base::TextView struct_name,
+                                       base::TextView field_name) {
+  constexpr base::TextView kPrefix = "__deserialize_";
+  constexpr base::TextView kSuffix = "_default_on_error";
+  const base::TextView struct_text = serialization_unraw(struct_name);
+  const base::TextView field_text = serialization_unraw(field_name);
+  base::Text name;
   name.reserve_more(kPrefix.size() + struct_text.size() + 1 +
                     field_text.size() + kSuffix.size());
   name += kPrefix;
@@ -81,7 +81,7 @@ struct SerializationCfgFrame {
 
 // Whether the entry [begin, end) of a cfg_attr's list is `word(...)`.
 bool serialization_is_entry(const TokenBuffer& input, tokens::TokenIndex begin,
-                            tokens::TokenIndex end, tokens::TextView word) {
+                            tokens::TokenIndex end, base::TextView word) {
   return input.is_ident(begin, word) && begin + 1 < end &&
          input.is_group(begin + 1, tokens::Delimiter::Parenthesis) &&
          input.next_tree(begin + 1) == end;
@@ -90,10 +90,11 @@ bool serialization_is_entry(const TokenBuffer& input, tokens::TokenIndex begin,
 // Opens the cfg_attr named at `name`, whose list is the group at `list`:
 // `cfg_attr(` and its predicate, then its entries to read. A list without a
 // predicate and a comma is left out; rustc rejects it on the field.
-void serialization_enter_cfg_attr(
-    const TokenBuffer& input, tokens::TokenIndex name, tokens::TokenIndex list,
-    tokens::Array<SerializationCfgPiece>& pieces,
-    tokens::Array<SerializationCfgFrame>& frames) {
+void serialization_enter_cfg_attr(const TokenBuffer& input,
+                                  tokens::TokenIndex name,
+                                  tokens::TokenIndex list,
+                                  base::Array<SerializationCfgPiece>& pieces,
+                                  base::Array<SerializationCfgFrame>& frames) {
   using Kind = SerializationCfgPiece::Kind;
   const tokens::TokenRange inside = input.inside(list);
   tokens::TokenIndex comma = inside.begin;
@@ -117,10 +118,10 @@ void serialization_enter_cfg_attr(
 // attributes (a serde option, a doc) are not the function's. The nesting is
 // walked with a stack of its own, not by recursion.
 void serialization_gating_cfg_attr(TokenStream& out, const TokenBuffer& input,
-                                   const tokens::AttributeInput& attribute) {
+                                   const item::AttributeInput& attribute) {
   using Kind = SerializationCfgPiece::Kind;
-  tokens::Array<SerializationCfgPiece> pieces;
-  tokens::Array<SerializationCfgFrame> frames;
+  base::Array<SerializationCfgPiece> pieces;
+  base::Array<SerializationCfgFrame> frames;
   serialization_enter_cfg_attr(input, attribute.path.front().index,
                                attribute.list, pieces, frames);
   while (!frames.empty()) {
@@ -183,12 +184,11 @@ void serialization_gating_cfg_attr(TokenStream& out, const TokenBuffer& input,
 }  // namespace
 
 TokenStream deserialize_default_on_error(const TokenBuffer& input) {
-  const tokens::Expected<tokens::ItemInput> parsed =
-      tokens::parse_struct(input);
+  const tokens::Expected<item::ItemInput> parsed = item::parse_struct(input);
   if (!parsed.ok()) {
     fail("macro can only be applied to struct definitions");
   }
-  const tokens::ItemInput& item = parsed.value();
+  const item::ItemInput& item = parsed.value();
   if (!item.generics.has_no_params()) {
     fail("macro does not support structs with generic parameters");
   }
@@ -200,19 +200,18 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     if (!field.name) {
       fail("macro does not support structs with unnamed fields");
     }
-    const tokens::Text function =
+    const base::Text function =
         serialization_function_name(item.name.text, field.name->text);
     const tokens::CopiedTree field_name = copied(field.name->index);
     const TokenStream type = item.copied(field.type);
 
     // The function is compiled exactly when its field is.
     TokenStream cfg_attributes;
-    for (const tokens::AttributeInput& attribute : field.attributes) {
+    for (const item::AttributeInput& attribute : field.attributes) {
       if (attribute.is("cfg")) {
         cfg_attributes.copy(item.source, attribute.tokens);
       } else if (attribute.is("cfg_attr") &&
-                 attribute.arguments ==
-                     tokens::AttributeInput::Arguments::List) {
+                 attribute.arguments == item::AttributeInput::Arguments::List) {
         serialization_gating_cfg_attr(cfg_attributes, item.source, attribute);
       }
     }
@@ -262,7 +261,7 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
   // no derive after it (nor a cfg_attr that may hold one), nothing reads the
   // fallbacks: the order is wrong, or serde's derive is missing.
   bool derive_follows = false;
-  for (const tokens::AttributeInput& attribute : item.attributes) {
+  for (const item::AttributeInput& attribute : item.attributes) {
     derive_follows =
         derive_follows || attribute.is("derive") || attribute.is("cfg_attr");
   }

@@ -4,22 +4,22 @@
 
 #include "base/utility.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
 namespace {
 
 // `#[path(...)]` as the first two messages show the attribute.
-Text written_form(const AttributeInput& attribute) {
-  Text path;
+base::Text written_form(const AttributeInput& attribute) {
+  base::Text path;
   for (const Ident& segment : attribute.path) {
     if (!path.empty()) {
       path += "::";
     }
     path += segment.text;
   }
-  const TextView hash =
+  const base::TextView hash =
       attribute.style == AttributeInput::Style::Inner ? "#!" : "#";
-  return format_message("{}[{}(...)]", {hash, path});
+  return tokens::format_message("{}[{}(...)]", {hash, path});
 }
 
 // The failures of the reader, each built by one of these two, so that a
@@ -27,31 +27,35 @@ Text written_form(const AttributeInput& attribute) {
 //
 // An attribute without a parenthesised list: the message ends with the
 // attribute as written.
-Optional<MacroError> list_error(TextView message,
-                                const AttributeInput& attribute) {
-  return MacroError(message + written_form(attribute), attribute.tokens);
+base::Optional<tokens::MacroError> list_error(base::TextView message,
+                                              const AttributeInput& attribute) {
+  return tokens::MacroError(message + written_form(attribute),
+                            attribute.tokens);
 }
 
 // An entry's error, at the tree at `at`, or at the end of the list.
-Optional<MacroError> entry_error(TextView message, const TokenBuffer& tokens,
-                                 TokenIndex at, TokenIndex end) {
-  return MacroError(message, at < end ? TokenRange{at, tokens.next_tree(at)}
-                                      : TokenRange{end, end});
+base::Optional<tokens::MacroError> entry_error(
+    base::TextView message, const tokens::TokenBuffer& tokens,
+    tokens::TokenIndex at, tokens::TokenIndex end) {
+  return tokens::MacroError(
+      message, at < end ? tokens::TokenRange{at, tokens.next_tree(at)}
+                        : tokens::TokenRange{end, end});
 }
 
-bool is_numeric_literal(const TokenBuffer& tokens, TokenIndex i) {
+bool is_numeric_literal(const tokens::TokenBuffer& tokens,
+                        tokens::TokenIndex i) {
   if (!tokens.is_literal(i)) {
     return false;
   }
-  const TextView text = tokens.text(i);
+  const base::TextView text = tokens.text(i);
   return !text.empty() && text.front() >= '0' && text.front() <= '9';
 }
 
 }  // namespace
 
-Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
-                                         const AttributeInput& attribute,
-                                         EntryHandler handler) {
+base::Optional<tokens::MacroError> read_attribute_list(
+    const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
+    EntryHandler handler) {
   switch (attribute.arguments) {
     case AttributeInput::Arguments::None:
       return list_error("expected attribute arguments in parentheses: ",
@@ -61,9 +65,9 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
     case AttributeInput::Arguments::List:
       break;
   }
-  const TokenRange inside = tokens.inside(attribute.list);
-  TokenIndex i = inside.begin;
-  const TokenIndex end = inside.end;
+  const tokens::TokenRange inside = tokens.inside(attribute.list);
+  tokens::TokenIndex i = inside.begin;
+  const tokens::TokenIndex end = inside.end;
   while (i < end) {
     NestedPath entry;
     if (tokens.is_path_separator(i, end)) {
@@ -93,7 +97,7 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
       entry.segments.push_back({i, tokens.text(i)});
       ++i;
     }
-    if (Optional<MacroError> error = handler(entry)) {
+    if (base::Optional<tokens::MacroError> error = handler(entry)) {
       return error;
     }
     if (i >= end) {
@@ -107,8 +111,8 @@ Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
   return {};
 }
 
-const AttributeInput* find_attribute(View<AttributeInput> attributes,
-                                     TextView name) {
+const AttributeInput* find_attribute(base::View<AttributeInput> attributes,
+                                     base::TextView name) {
   for (const AttributeInput& attribute : attributes) {
     if (attribute.is(name)) {
       return &attribute;
@@ -117,27 +121,28 @@ const AttributeInput* find_attribute(View<AttributeInput> attributes,
   return nullptr;
 }
 
-Expected<WordSet> read_words(const TokenBuffer& tokens,
-                             const AttributeInput& attribute,
-                             std::initializer_list<TextView> words,
-                             TextView invalid_message) {
+tokens::Expected<WordSet> read_words(
+    const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
+    std::initializer_list<base::TextView> words,
+    base::TextView invalid_message) {
   WordSet seen = 0;
-  Optional<MacroError> error = read_attribute_list(
-      tokens, attribute, [&](const NestedPath& entry) -> Optional<MacroError> {
+  base::Optional<tokens::MacroError> error = read_attribute_list(
+      tokens, attribute,
+      [&](const NestedPath& entry) -> base::Optional<tokens::MacroError> {
         unsigned bit = 0;
-        for (const TextView word : words) {
+        for (const base::TextView word : words) {
           if (entry.is(word)) {
             seen |= WordSet{1} << bit;
             return {};
           }
           ++bit;
         }
-        return MacroError(invalid_message);
+        return tokens::MacroError(invalid_message);
       });
   if (error) {
-    return move(*error);
+    return base::move(*error);
   }
   return seen;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

@@ -11,29 +11,30 @@
 #include "item/item.h"
 #include "tokens/errors.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
 // One entry of the list: a path, optionally with a leading `::`.
 struct NestedPath {
   bool leading_colons = false;
-  Array<Ident> segments;
+  base::Array<Ident> segments;
 
   // True when the path is exactly the single identifier `name`.
-  bool is(TextView name) const {
+  bool is(base::TextView name) const {
     return !leading_colons && segments.size() == 1 &&
            segments.front().text == name;
   }
 };
 
 // Called with each entry of a list; an error it returns stops the reading.
-using EntryHandler = FunctionRef<Optional<MacroError>(const NestedPath&)>;
+using EntryHandler =
+    base::FunctionRef<base::Optional<tokens::MacroError>(const NestedPath&)>;
 
 // Visits the entries of the attribute's list in order, and returns the
 // first error, the reader's or the handler's, or nothing. The handler
 // consumes nothing after the path, so an entry is a bare path.
-Optional<MacroError> read_attribute_list(const TokenBuffer& tokens,
-                                         const AttributeInput& attribute,
-                                         EntryHandler handler);
+base::Optional<tokens::MacroError> read_attribute_list(
+    const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
+    EntryHandler handler);
 
 // The words written in one helper attribute's list, as a set: bit i stands
 // for the i-th word of the table the list was read against.
@@ -44,16 +45,16 @@ constexpr bool has_word(WordSet set, unsigned word) {
 }
 
 // The first attribute whose path is the single identifier `name`, or nullptr.
-const AttributeInput* find_attribute(View<AttributeInput> attributes,
-                                     TextView name);
+const AttributeInput* find_attribute(base::View<AttributeInput> attributes,
+                                     base::TextView name);
 
 // Reads the attribute's list, each entry of which must be the single
 // identifier of one of `words` (at most 32); any other entry stops the
 // reading with MacroError(invalid_message). Entries may repeat. Returns the
 // set of the words written, or the first error.
-Expected<WordSet> read_words(const TokenBuffer& tokens,
-                             const AttributeInput& attribute,
-                             std::initializer_list<TextView> words,
-                             TextView invalid_message);
+tokens::Expected<WordSet> read_words(
+    const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
+    std::initializer_list<base::TextView> words,
+    base::TextView invalid_message);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

@@ -5,7 +5,7 @@
 // bound) are made at the call site.
 #include "item/generics.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
 namespace {
 
@@ -16,7 +16,7 @@ using Kind = GenericParamInput::Kind;
 struct RenderedParam {
   Kind kind;
   const GenericParamInput* declared;  // nullptr for one put in front
-  TextView made_name;
+  base::TextView made_name;
   // A comma follows: the input's own for a declared parameter, a made one
   // for a parameter put in front of another.
   bool comma;
@@ -27,16 +27,17 @@ class GenericsRenderer {
   GenericsRenderer(const ItemInput& item, const GenericsEdits& edits)
       : source_(item.source), generics_(item.generics), edits_(edits) {}
 
-  TokenStream impl_generics() const { return list(true); }
-  TokenStream type_generics() const { return list(false); }
+  tokens::TokenStream impl_generics() const { return list(true); }
+  tokens::TokenStream type_generics() const { return list(false); }
 
-  TokenStream where_clause() const {
-    TokenStream out;
+  tokens::TokenStream where_clause() const {
+    tokens::TokenStream out;
     if (!generics_.where_clause || generics_.where_clause->predicates.empty()) {
       return out;
     }
     out.copy(generics_.where_clause->where_token);
-    for (const TokenRange& predicate : generics_.where_clause->predicates) {
+    for (const tokens::TokenRange& predicate :
+         generics_.where_clause->predicates) {
       out.copy(source_, predicate);
     }
     return out;
@@ -50,7 +51,7 @@ class GenericsRenderer {
   RenderedParam param(std::size_t i) const {
     const std::size_t front = edits_.front.size();
     if (i < front) {
-      const TextView name = edits_.front.begin()[i];
+      const base::TextView name = edits_.front.begin()[i];
       return {name.starts_with('\'') ? Kind::Lifetime : Kind::Type, nullptr,
               name, i + 1 < count()};
     }
@@ -61,8 +62,8 @@ class GenericsRenderer {
   // Both parameter lists share this walk: lifetimes first, each with its
   // own comma, then the type and const parameters, with a made comma
   // between the two groups when the last lifetime had none.
-  TokenStream list(bool declarations) const {
-    TokenStream out;
+  tokens::TokenStream list(bool declarations) const {
+    tokens::TokenStream out;
     if (count() == 0) {
       return out;
     }
@@ -99,7 +100,7 @@ class GenericsRenderer {
     return out;
   }
 
-  void write(TokenStream& out, const RenderedParam& p,
+  void write(tokens::TokenStream& out, const RenderedParam& p,
              bool declarations) const {
     if (p.declared == nullptr) {
       if (p.kind == Kind::Lifetime) {
@@ -125,7 +126,7 @@ class GenericsRenderer {
 
   // A parameter as it is declared after `impl`: attributes, name, bounds,
   // and a const's type; defaults are dropped.
-  void write_declaration(TokenStream& out,
+  void write_declaration(tokens::TokenStream& out,
                          const GenericParamInput& declared) const {
     for (const AttributeInput& attribute : declared.attributes) {
       out.copy(source_, attribute.tokens);
@@ -156,7 +157,8 @@ class GenericsRenderer {
     }
   }
 
-  void write_colon(TokenStream& out, const GenericParamInput& declared) const {
+  void write_colon(tokens::TokenStream& out,
+                   const GenericParamInput& declared) const {
     if (declared.colon) {
       out.copy(*declared.colon);
     } else {
@@ -166,11 +168,11 @@ class GenericsRenderer {
 
   // `T: Clone +`: the last record of the bounds is a `+` (a bound ending in
   // a group ends in the group's close record).
-  bool ends_with_plus(TokenRange bounds) const {
+  bool ends_with_plus(tokens::TokenRange bounds) const {
     return source_.is_punct(bounds.end - 1, '+');
   }
 
-  const TokenBuffer& source_;
+  const tokens::TokenBuffer& source_;
   const GenericsInput& generics_;
   const GenericsEdits& edits_;
 };
@@ -187,8 +189,9 @@ ImplHeader split_for_impl(const ItemInput& item, const GenericsEdits& edits) {
   return header;
 }
 
-TokenStream impl_generics(const ItemInput& item, const GenericsEdits& edits) {
+tokens::TokenStream impl_generics(const ItemInput& item,
+                                  const GenericsEdits& edits) {
   return GenericsRenderer(item, edits).impl_generics();
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

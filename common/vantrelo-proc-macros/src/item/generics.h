@@ -10,18 +10,18 @@
 #include "item/item.h"
 #include "tokens/token_stream.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
 struct GenericsEdits {
   // Parameters made at the call site, put in front of the item's own in
   // this order: a lifetime when the text starts with `'` (`'de`), else a
   // type parameter (`Context`). Neither gets a bound.
-  std::initializer_list<TextView> front = {};
+  std::initializer_list<base::TextView> front = {};
   // Made tokens, such as `::std::fmt::Display + ::std::fmt::Debug`,
   // appended to every type parameter the item declares, after a `+` made at
   // the call site unless its bound list is empty or already ends with `+`.
   // Lifetimes, consts and the where clause are left alone.
-  TokenStream bound = {};
+  tokens::TokenStream bound = {};
 };
 
 // What `impl #impl_generics Trait for #Name #type_generics #where_clause`
@@ -29,14 +29,14 @@ struct GenericsEdits {
 struct ImplHeader {
   // `<'a, T: Clone, const N: usize>`: lifetimes first, defaults dropped;
   // nothing when there are no parameters.
-  TokenStream impl_generics;
+  tokens::TokenStream impl_generics;
   // The item's name, copied.
-  TokenStream name;
+  tokens::TokenStream name;
   // `<'a, T, N>`; nothing when there are no parameters.
-  TokenStream type_generics;
+  tokens::TokenStream type_generics;
   // `where` and the predicates as written; nothing when there is no
   // predicate.
-  TokenStream where_clause;
+  tokens::TokenStream where_clause;
 };
 
 ImplHeader split_for_impl(const ItemInput& item,
@@ -44,6 +44,7 @@ ImplHeader split_for_impl(const ItemInput& item,
 
 // Only the header's `impl_generics`, for a generator that writes several
 // impls of one type whose parameter lists differ.
-TokenStream impl_generics(const ItemInput& item, const GenericsEdits& edits);
+tokens::TokenStream impl_generics(const ItemInput& item,
+                                  const GenericsEdits& edits);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

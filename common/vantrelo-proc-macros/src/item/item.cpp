@@ -1,27 +1,28 @@
 #include "item/item.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
-bool AttributeInput::is(TextView name) const {
+bool AttributeInput::is(base::TextView name) const {
   return !leading_colons && path.size() == 1 && path.front().text == name;
 }
 
-TokenStream ItemInput::copied(TokenRange range) const {
-  TokenStream out;
+tokens::TokenStream ItemInput::copied(tokens::TokenRange range) const {
+  tokens::TokenStream out;
   out.copy(source, range);
   return out;
 }
 
-TokenStream ItemInput::copied(View<AttributeInput> list) const {
-  TokenStream out;
+tokens::TokenStream ItemInput::copied(base::View<AttributeInput> list) const {
+  tokens::TokenStream out;
   for (const AttributeInput& attribute : list) {
     out.copy(source, attribute.tokens);
   }
   return out;
 }
 
-ItemInput expect_item(const TokenBuffer& tokens, TextView context) {
-  return expect(parse_item(tokens), context);
+ItemInput expect_item(const tokens::TokenBuffer& tokens,
+                      base::TextView context) {
+  return tokens::expect(parse_item(tokens), context);
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

@@ -14,13 +14,13 @@
 #include "tokens/token_buffer.h"
 #include "tokens/token_stream.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
 // An identifier of the input: where it is, and its text as the compiler
 // prints it (a raw identifier keeps its `r#`).
 struct Ident {
-  TokenIndex index = 0;
-  TextView text;
+  tokens::TokenIndex index = 0;
+  base::TextView text;
 };
 
 struct AttributeInput {
@@ -29,32 +29,32 @@ struct AttributeInput {
 
   Style style = Style::Outer;
   // `#`, `!` for an inner attribute, and the bracket group.
-  TokenRange tokens;
+  tokens::TokenRange tokens;
   // The path: whether it starts with `::`, and its segments. When the
   // brackets hold something that is not a path followed by nothing, a group
   // or `= value`, the attribute is kept with an empty path and Arguments
   // None: it is still copied whole, but names no helper attribute.
   bool leading_colons = false;
-  View<Ident> path;
+  base::View<Ident> path;
   Arguments arguments = Arguments::None;
   // Arguments::List: the group after the path, whatever its delimiter.
-  TokenIndex list = 0;
+  tokens::TokenIndex list = 0;
   // Arguments::Value: the tokens after `=`.
-  TokenRange value;
+  tokens::TokenRange value;
 
   // True when the path is exactly the single identifier `name`.
-  bool is(TextView name) const;
+  bool is(base::TextView name) const;
 };
 
 struct FieldInput {
-  View<AttributeInput> attributes;
-  TokenRange visibility;  // empty when none is written
-  Optional<Ident> name;
-  TokenRange type;
+  base::View<AttributeInput> attributes;
+  tokens::TokenRange visibility;  // empty when none is written
+  base::Optional<Ident> name;
+  tokens::TokenRange type;
   // The expression after `=` (`a: u32 = 1`, the default_field_values
   // feature), never part of the type: copied where the item is written
   // again, left out where only the type is.
-  Optional<TokenRange> default_value;
+  base::Optional<tokens::TokenRange> default_value;
 };
 
 enum class FieldShape { Named, Unnamed, Unit };
@@ -62,8 +62,8 @@ enum class FieldShape { Named, Unnamed, Unit };
 struct FieldSet {
   FieldShape shape = FieldShape::Unit;
   // The brace or parenthesis group, for Named and Unnamed.
-  Optional<TokenIndex> group;
-  View<FieldInput> fields;
+  base::Optional<tokens::TokenIndex> group;
+  base::View<FieldInput> fields;
 
   std::size_t size() const { return fields.size(); }
   // True for Unit and for an empty Named or Unnamed list.
@@ -71,44 +71,44 @@ struct FieldSet {
 };
 
 struct VariantInput {
-  View<AttributeInput> attributes;
+  base::View<AttributeInput> attributes;
   Ident name;
   FieldSet fields;
-  Optional<TokenRange> discriminant;  // the expression after `=`
+  base::Optional<tokens::TokenRange> discriminant;  // the expression after `=`
 };
 
 struct GenericParamInput {
   enum class Kind { Lifetime, Type, Const };
 
   Kind kind = Kind::Type;
-  View<AttributeInput> attributes;
+  base::View<AttributeInput> attributes;
   // Lifetime: the `'` and its identifier; Type and Const: the identifier.
-  TokenRange name;
-  Optional<TokenIndex> const_token;
-  Optional<TokenIndex> colon;
+  tokens::TokenRange name;
+  base::Optional<tokens::TokenIndex> const_token;
+  base::Optional<tokens::TokenIndex> colon;
   // Lifetime and Type: the bounds as written, `+` tokens included (possibly
   // a trailing one). Const: its type.
-  TokenRange bounds;
+  tokens::TokenRange bounds;
   // The default after `=` (the `=` itself not included).
-  Optional<TokenRange> default_value;
-  Optional<TokenIndex> comma;
+  base::Optional<tokens::TokenRange> default_value;
+  base::Optional<tokens::TokenIndex> comma;
 };
 
 struct WhereClause {
-  TokenIndex where_token = 0;
+  tokens::TokenIndex where_token = 0;
   // Each predicate with the comma written after it, if any.
-  View<TokenRange> predicates;
+  base::View<tokens::TokenRange> predicates;
   // From `where` to the end of the last predicate (its comma included).
-  TokenRange tokens;
+  tokens::TokenRange tokens;
 };
 
 // As written; generators render it into implementation headers with
 // split_for_impl (generics.h), which takes their edits as arguments.
 struct GenericsInput {
-  Optional<TokenIndex> open;   // `<`
-  Optional<TokenIndex> close;  // `>`
-  View<GenericParamInput> params;
-  Optional<WhereClause> where_clause;
+  base::Optional<tokens::TokenIndex> open;   // `<`
+  base::Optional<tokens::TokenIndex> close;  // `>`
+  base::View<GenericParamInput> params;
+  base::Optional<WhereClause> where_clause;
 
   bool has_no_params() const { return params.empty(); }
 };
@@ -117,41 +117,43 @@ enum class BodyKind { Struct, Enum, Union };
 
 struct ItemBody {
   BodyKind kind = BodyKind::Struct;
-  FieldSet fields;              // Struct and Union
-  View<VariantInput> variants;  // Enum
+  FieldSet fields;                    // Struct and Union
+  base::View<VariantInput> variants;  // Enum
 };
 
 struct ItemInput {
   // The tokens every index and range of the model points into.
-  TokenBuffer source;
-  View<AttributeInput> attributes;
-  TokenRange visibility;
-  TokenIndex keyword = 0;  // `struct`, `enum` or `union`
+  tokens::TokenBuffer source;
+  base::View<AttributeInput> attributes;
+  tokens::TokenRange visibility;
+  tokens::TokenIndex keyword = 0;  // `struct`, `enum` or `union`
   Ident name;
   GenericsInput generics;
   ItemBody body;
   // Where the lists above live.
-  Arena arena;
+  base::Arena arena;
 
   // Pieces of the item for a template: each tree keeps its span.
-  TokenStream copied(TokenRange range) const;
+  tokens::TokenStream copied(tokens::TokenRange range) const;
   // The attributes, each whole, in their order.
-  TokenStream copied(View<AttributeInput> list) const;
+  tokens::TokenStream copied(base::View<AttributeInput> list) const;
 };
 
 // One struct, enum or union definition and nothing after it.
-Expected<ItemInput> parse_item(const TokenBuffer& tokens);
+tokens::Expected<ItemInput> parse_item(const tokens::TokenBuffer& tokens);
 // One struct definition; an enum, a union or anything else is an error.
-Expected<ItemInput> parse_struct(const TokenBuffer& tokens);
+tokens::Expected<ItemInput> parse_struct(const tokens::TokenBuffer& tokens);
 
 // parse_item, or the end of the expansion with "context: Error(...)". What
 // every derive starts with; a plain function, so that the generators do not
 // each instantiate Expected<ItemInput>.
-ItemInput expect_item(const TokenBuffer& tokens, TextView context);
+ItemInput expect_item(const tokens::TokenBuffer& tokens,
+                      base::TextView context);
 
 // The identifier of the first segment of a type written as a path (with or
 // without a leading `::`, with or without generic arguments); nothing for
 // any other type, an invisible group included.
-Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type);
+base::Optional<Ident> leading_ident(const tokens::TokenBuffer& tokens,
+                                    tokens::TokenRange type);
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

@@ -14,7 +14,7 @@
 #include "base/utility.h"
 #include "item/item.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 // them as names. In order of length, so that a word is compared only with
 // the few keywords of its own length: names are tested on every field,
 // variant and parameter.
-constexpr TextView kStrictKeywords[] = {
+constexpr base::TextView kStrictKeywords[] = {
     "_",      "as",      "do",      "fn",       "if",       "in",
     "box",    "for",     "let",     "mod",      "mut",      "pub",
     "ref",    "use",     "Self",    "else",     "enum",     "impl",
@@ -65,7 +65,7 @@ constexpr bool keywords_in_order_of_length() {
 static_assert(keywords_in_order_of_length(),
               "is_strict_keyword looks only among the keywords of a length");
 
-bool is_strict_keyword(TextView word) {
+bool is_strict_keyword(base::TextView word) {
   const std::size_t length = word.size();
   if (length > kLongestKeyword) {
     return false;
@@ -81,18 +81,18 @@ bool is_strict_keyword(TextView word) {
 
 // Words that only lead into the type after them (`*const`, `dyn Trait`,
 // `unsafe extern "C" fn`).
-constexpr TextView kTypePrefixWords[] = {"mut",    "const", "unsafe",
-                                         "extern", "dyn",   "impl"};
+constexpr base::TextView kTypePrefixWords[] = {"mut",    "const", "unsafe",
+                                               "extern", "dyn",   "impl"};
 // Keywords that are values or paths, so operands rather than operators.
-constexpr TextView kOperandKeywords[] = {"self", "Self",  "super", "crate",
-                                         "true", "false", "_"};
+constexpr base::TextView kOperandKeywords[] = {
+    "self", "Self", "super", "crate", "true", "false", "_"};
 // Types that start with one of these words are not paths.
-constexpr TextView kNonPathTypeWords[] = {"dyn",    "impl", "fn", "unsafe",
-                                          "extern", "for",  "_"};
+constexpr base::TextView kNonPathTypeWords[] = {
+    "dyn", "impl", "fn", "unsafe", "extern", "for", "_"};
 
 template <std::size_t N>
-bool is_one_of(TextView word, const TextView (&words)[N]) {
-  for (const TextView candidate : words) {
+bool is_one_of(base::TextView word, const base::TextView (&words)[N]) {
+  for (const base::TextView candidate : words) {
     if (candidate == word) {
       return true;
     }
@@ -103,12 +103,12 @@ bool is_one_of(TextView word, const TextView (&words)[N]) {
 // The only way out of the parser on bad input; parse_item turns it back into
 // a MacroError value.
 struct ParseFailure {
-  MacroError error;
+  tokens::MacroError error;
 };
 
 struct Cursor {
-  TokenIndex pos = 0;
-  TokenIndex end = 0;
+  tokens::TokenIndex pos = 0;
+  tokens::TokenIndex end = 0;
 
   bool at_end() const { return pos >= end; }
 };
@@ -117,10 +117,11 @@ struct Cursor {
 // its `>`, or nothing when the list does not close before `end`. Inside the
 // list every `<` and `>` counts, whatever its spacing, and a `-` followed by
 // `>` is the arrow `->`.
-Optional<TokenIndex> skip_angle_list(const TokenBuffer& tokens, TokenIndex open,
-                                     TokenIndex end) {
+base::Optional<tokens::TokenIndex> skip_angle_list(
+    const tokens::TokenBuffer& tokens, tokens::TokenIndex open,
+    tokens::TokenIndex end) {
   std::uint32_t depth = 0;
-  TokenIndex i = open;
+  tokens::TokenIndex i = open;
   do {
     if (i >= end) {
       return {};
@@ -151,7 +152,8 @@ enum Stop : unsigned {
 
 class Parser {
  public:
-  Parser(const TokenBuffer& tokens, bool structs_only, Arena& arena)
+  Parser(const tokens::TokenBuffer& tokens, bool structs_only,
+         base::Arena& arena)
       : t_(tokens), structs_only_(structs_only), arena_(arena) {}
 
   void parse_item(ItemInput& item) {
@@ -186,16 +188,16 @@ class Parser {
  private:
   // ---- failures -------------------------------------------------------
 
-  [[noreturn]] void fail_here(TextView message, const Cursor& c) const {
-    const TokenRange range = c.at_end()
-                                 ? TokenRange{c.end, c.end}
-                                 : TokenRange{c.pos, t_.next_tree(c.pos)};
-    throw ParseFailure{MacroError(message, range)};
+  [[noreturn]] void fail_here(base::TextView message, const Cursor& c) const {
+    const tokens::TokenRange range =
+        c.at_end() ? tokens::TokenRange{c.end, c.end}
+                   : tokens::TokenRange{c.pos, t_.next_tree(c.pos)};
+    throw ParseFailure{tokens::MacroError(message, range)};
   }
 
-  [[noreturn]] void fail_expected(TextView what, const Cursor& c) const {
-    Text message(c.at_end() ? "unexpected end of input, expected "
-                            : "expected ");
+  [[noreturn]] void fail_expected(base::TextView what, const Cursor& c) const {
+    base::Text message(c.at_end() ? "unexpected end of input, expected "
+                                  : "expected ");
     message += what;
     fail_here(message, c);
   }
@@ -205,20 +207,20 @@ class Parser {
   bool peek_punct(const Cursor& c, char ch) const {
     return !c.at_end() && t_.is_punct(c.pos, ch);
   }
-  bool peek_ident(const Cursor& c, TextView word) const {
+  bool peek_ident(const Cursor& c, base::TextView word) const {
     return !c.at_end() && t_.is_ident(c.pos, word);
   }
-  bool peek_group(const Cursor& c, Delimiter d) const {
+  bool peek_group(const Cursor& c, tokens::Delimiter d) const {
     return !c.at_end() && t_.is_group(c.pos, d);
   }
 
   // ---- attributes -----------------------------------------------------
 
-  View<AttributeInput> parse_attributes(Cursor& c) const {
+  base::View<AttributeInput> parse_attributes(Cursor& c) const {
     if (!peek_punct(c, '#')) {
       return {};
     }
-    Array<AttributeInput> attributes;
+    base::Array<AttributeInput> attributes;
     while (peek_punct(c, '#')) {
       attributes.push_back(parse_attribute(c));
     }
@@ -227,15 +229,15 @@ class Parser {
 
   AttributeInput parse_attribute(Cursor& c) const {
     AttributeInput attribute;
-    const TokenIndex hash = c.pos++;
+    const tokens::TokenIndex hash = c.pos++;
     if (peek_punct(c, '!')) {
       attribute.style = AttributeInput::Style::Inner;
       ++c.pos;
     }
-    if (!peek_group(c, Delimiter::Bracket)) {
+    if (!peek_group(c, tokens::Delimiter::Bracket)) {
       fail_expected("`[`", c);
     }
-    const TokenIndex bracket = c.pos;
+    const tokens::TokenIndex bracket = c.pos;
     c.pos = t_.next_tree(bracket);
     attribute.tokens = {hash, c.pos};
     read_meta(attribute, bracket);
@@ -245,10 +247,10 @@ class Parser {
   // Fills the path and arguments from the brackets' content. Never fails:
   // content that is not `path`, `path group` or `path = value` leaves the
   // attribute with an empty path, still copied whole.
-  void read_meta(AttributeInput& attribute, TokenIndex bracket) const {
+  void read_meta(AttributeInput& attribute, tokens::TokenIndex bracket) const {
     Cursor c{bracket + 1, t_.close_of(bracket)};
     // A `$m:meta` fragment arrives wrapped in invisible groups.
-    while (!c.at_end() && t_.is_group(c.pos, Delimiter::None) &&
+    while (!c.at_end() && t_.is_group(c.pos, tokens::Delimiter::None) &&
            t_.next_tree(c.pos) == c.end) {
       c = Cursor{c.pos + 1, t_.close_of(c.pos)};
     }
@@ -259,7 +261,7 @@ class Parser {
     if (c.at_end() || !t_.is_ident(c.pos)) {
       return malformed_meta(attribute);
     }
-    Array<Ident> path;
+    base::Array<Ident> path;
     path.push_back({c.pos, t_.text(c.pos)});
     ++c.pos;
     while (t_.is_path_separator(c.pos, c.end) && c.pos + 2 < c.end &&
@@ -270,7 +272,8 @@ class Parser {
     attribute.path = arena_.keep(path);
     if (c.at_end()) {
       attribute.arguments = AttributeInput::Arguments::None;
-    } else if (t_.is_group(c.pos) && t_.delimiter(c.pos) != Delimiter::None &&
+    } else if (t_.is_group(c.pos) &&
+               t_.delimiter(c.pos) != tokens::Delimiter::None &&
                t_.next_tree(c.pos) == c.end) {
       attribute.arguments = AttributeInput::Arguments::List;
       attribute.list = c.pos;
@@ -293,25 +296,27 @@ class Parser {
   // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, or an
   // invisible group from `$v:vis`. Empty when none is written. Any other
   // group after `pub` is left alone: in a tuple field it is the type.
-  TokenRange parse_visibility(Cursor& c) const {
-    const TokenIndex begin = c.pos;
+  tokens::TokenRange parse_visibility(Cursor& c) const {
+    const tokens::TokenIndex begin = c.pos;
     if (peek_ident(c, "pub")) {
       ++c.pos;
-      if (peek_group(c, Delimiter::Parenthesis) && is_restriction(c.pos)) {
+      if (peek_group(c, tokens::Delimiter::Parenthesis) &&
+          is_restriction(c.pos)) {
         c.pos = t_.next_tree(c.pos);
       }
-    } else if (peek_group(c, Delimiter::None) && is_visibility_group(c.pos)) {
+    } else if (peek_group(c, tokens::Delimiter::None) &&
+               is_visibility_group(c.pos)) {
       c.pos = t_.next_tree(c.pos);
     }
     return {begin, c.pos};
   }
 
-  bool is_restriction(TokenIndex group) const {
-    const TokenRange inside = t_.inside(group);
+  bool is_restriction(tokens::TokenIndex group) const {
+    const tokens::TokenRange inside = t_.inside(group);
     if (inside.empty() || !t_.is_ident(inside.begin)) {
       return false;
     }
-    const TextView word = t_.text(inside.begin);
+    const base::TextView word = t_.text(inside.begin);
     if (word == "in") {
       return true;
     }
@@ -321,9 +326,9 @@ class Parser {
 
   // An invisible group stands for a visibility when it is empty (an empty
   // `$v:vis`) or starts with `pub`.
-  bool is_visibility_group(TokenIndex group) const {
-    TokenIndex i = group;
-    while (t_.is_group(i, Delimiter::None)) {
+  bool is_visibility_group(tokens::TokenIndex group) const {
+    tokens::TokenIndex i = group;
+    while (t_.is_group(i, tokens::Delimiter::None)) {
       if (t_.inside(i).empty()) {
         return true;
       }
@@ -333,12 +338,12 @@ class Parser {
   }
 
   BodyKind parse_keyword(const Cursor& c) const {
-    const TextView expected =
+    const base::TextView expected =
         structs_only_ ? "`struct`" : "`struct`, `enum` or `union`";
     if (c.at_end() || !t_.is_ident(c.pos)) {
       fail_expected(expected, c);
     }
-    const TextView word = t_.text(c.pos);
+    const base::TextView word = t_.text(c.pos);
     BodyKind kind = BodyKind::Struct;
     if (word == "struct") {
       kind = BodyKind::Struct;
@@ -346,7 +351,7 @@ class Parser {
       kind = BodyKind::Enum;
     } else if (word == "union" && c.pos + 1 < c.end &&
                (t_.is_ident(c.pos + 1) ||
-                t_.is_group(c.pos + 1, Delimiter::None))) {
+                t_.is_group(c.pos + 1, tokens::Delimiter::None))) {
       // `union` is a keyword only where a name follows it.
       kind = BodyKind::Union;
     } else {
@@ -362,8 +367,8 @@ class Parser {
   // `$name:ident` fragment is normally passed bare, but one wrapped in an
   // invisible group is taken from inside it.
   Ident parse_name(Cursor& c) const {
-    if (peek_group(c, Delimiter::None)) {
-      const TokenRange inside = t_.inside(c.pos);
+    if (peek_group(c, tokens::Delimiter::None)) {
+      const tokens::TokenRange inside = t_.inside(c.pos);
       if (inside.end == inside.begin + 1 && t_.is_ident(inside.begin) &&
           !is_strict_keyword(t_.text(inside.begin))) {
         c.pos = t_.next_tree(c.pos);
@@ -373,16 +378,17 @@ class Parser {
     if (c.at_end() || !t_.is_ident(c.pos)) {
       fail_expected("identifier", c);
     }
-    const TextView text = t_.text(c.pos);
+    const base::TextView text = t_.text(c.pos);
     if (is_strict_keyword(text)) {
-      fail_here(Text("expected identifier, found keyword `") + text + "`", c);
+      fail_here(base::Text("expected identifier, found keyword `") + text + "`",
+                c);
     }
     return {c.pos++, text};
   }
 
   // ---- runs of trees ----------------------------------------------------
 
-  bool is_stop(TokenIndex i, unsigned stops) const {
+  bool is_stop(tokens::TokenIndex i, unsigned stops) const {
     if (t_.is_punct(i)) {
       switch (t_.punct(i)) {
         case ',':
@@ -397,16 +403,17 @@ class Parser {
           return false;
       }
     }
-    return (stops & kStopBrace) != 0 && t_.is_group(i, Delimiter::Brace);
+    return (stops & kStopBrace) != 0 &&
+           t_.is_group(i, tokens::Delimiter::Brace);
   }
 
   // A type, a bound list or a where predicate: trees up to a stop outside
   // angle brackets. Inside types every `<` and `>` is an angle bracket;
   // comparisons and shifts only occur inside groups, which are skipped whole.
-  TokenRange scan(Cursor& c, unsigned stops) const {
-    const TokenIndex begin = c.pos;
+  tokens::TokenRange scan(Cursor& c, unsigned stops) const {
+    const tokens::TokenIndex begin = c.pos;
     while (!c.at_end()) {
-      const TokenIndex i = c.pos;
+      const tokens::TokenIndex i = c.pos;
       if (is_stop(i, stops)) {
         break;
       }
@@ -425,7 +432,8 @@ class Parser {
 
   // From a `<` that opens an angle list to the record after its `>`.
   void skip_angles(Cursor& c) const {
-    const Optional<TokenIndex> after = skip_angle_list(t_, c.pos, c.end);
+    const base::Optional<tokens::TokenIndex> after =
+        skip_angle_list(t_, c.pos, c.end);
     if (!after) {
       c.pos = c.end;
       fail_expected("`>`", c);
@@ -435,7 +443,7 @@ class Parser {
 
   // A token that only leads into the type after it: `&`, `*const`, `?Sized`,
   // `dyn`, `impl`, `unsafe extern "C" fn`, the ABI string included.
-  bool is_type_prefix(TokenIndex i) const {
+  bool is_type_prefix(tokens::TokenIndex i) const {
     return t_.is_punct(i, '&') || t_.is_punct(i, '*') || t_.is_punct(i, '?') ||
            t_.is_literal(i) ||
            (t_.is_ident(i) && is_one_of(t_.text(i), kTypePrefixWords));
@@ -451,7 +459,7 @@ class Parser {
     // `Fn`-style arguments.
     bool expecting_type = true;
     while (!c.at_end()) {
-      const TokenIndex i = c.pos;
+      const tokens::TokenIndex i = c.pos;
       if (expecting_type) {
         if ((t_.is_punct(i, '\'') && i + 1 < c.end && t_.is_ident(i + 1)) ||
             t_.is_path_separator(i, c.end)) {
@@ -466,7 +474,7 @@ class Parser {
           return;
         } else if (t_.is_ident(i, "fn")) {
           ++c.pos;
-          if (peek_group(c, Delimiter::Parenthesis)) {
+          if (peek_group(c, tokens::Delimiter::Parenthesis)) {
             c.pos = t_.next_tree(c.pos);
           }
           if (!t_.is_arrow(c.pos, c.end)) {
@@ -478,7 +486,7 @@ class Parser {
           if (peek_punct(c, '<')) {
             skip_angles(c);
           }
-        } else if (t_.is_ident(i) || t_.is_group(i, Delimiter::None)) {
+        } else if (t_.is_ident(i) || t_.is_group(i, tokens::Delimiter::None)) {
           c.pos = t_.next_tree(i);
           expecting_type = false;
         } else if (t_.is_group(i)) {
@@ -494,7 +502,7 @@ class Parser {
         expecting_type = true;
       } else if (t_.is_punct(i, '<')) {
         skip_angles(c);
-      } else if (t_.is_group(i, Delimiter::Parenthesis)) {
+      } else if (t_.is_group(i, tokens::Delimiter::Parenthesis)) {
         c.pos = t_.next_tree(i);
         if (!t_.is_arrow(c.pos, c.end)) {
           return;
@@ -513,11 +521,11 @@ class Parser {
   // `<T as Foo>::X`) or in the type after `as`. Unlike `>`, a `<` is read
   // with its spacing: `<<` is a shift only when the first `<` is joint, and
   // `a < <T>::X` compares with a qualified path, as rustc reads them.
-  TokenRange scan_expression(Cursor& c) const {
-    const TokenIndex begin = c.pos;
+  tokens::TokenRange scan_expression(Cursor& c) const {
+    const tokens::TokenIndex begin = c.pos;
     bool operand_position = true;
     while (!c.at_end()) {
-      const TokenIndex i = c.pos;
+      const tokens::TokenIndex i = c.pos;
       if (t_.is_arrow(i, c.end)) {
         c.pos += 2;
         operand_position = true;
@@ -554,7 +562,7 @@ class Parser {
         continue;
       }
       if (t_.is_ident(i)) {
-        const TextView word = t_.text(i);
+        const base::TextView word = t_.text(i);
         ++c.pos;
         if (word == "as") {
           skip_cast_type(c);
@@ -577,7 +585,7 @@ class Parser {
 
   void parse_generics(Cursor& c, GenericsInput& generics) const {
     generics.open = c.pos++;
-    Array<GenericParamInput> params;
+    base::Array<GenericParamInput> params;
     while (true) {
       if (peek_punct(c, '>')) {
         generics.close = c.pos++;
@@ -598,10 +606,10 @@ class Parser {
   }
 
   bool is_lifetime_group(const Cursor& c) const {
-    if (!peek_group(c, Delimiter::None)) {
+    if (!peek_group(c, tokens::Delimiter::None)) {
       return false;
     }
-    const TokenRange inside = t_.inside(c.pos);
+    const tokens::TokenRange inside = t_.inside(c.pos);
     return inside.end == inside.begin + 2 && t_.is_punct(inside.begin, '\'') &&
            t_.is_ident(inside.begin + 1);
   }
@@ -617,7 +625,7 @@ class Parser {
         param.name = {c.pos, t_.next_tree(c.pos)};
         c.pos = param.name.end;
       } else {
-        const TokenIndex quote = c.pos++;
+        const tokens::TokenIndex quote = c.pos++;
         if (c.at_end() || !t_.is_ident(c.pos)) {
           fail_expected("lifetime name", c);
         }
@@ -632,7 +640,7 @@ class Parser {
     if (peek_ident(c, "const")) {
       param.kind = GenericParamInput::Kind::Const;
       param.const_token = c.pos++;
-      const TokenIndex name_begin = c.pos;
+      const tokens::TokenIndex name_begin = c.pos;
       parse_name(c);
       param.name = {name_begin, c.pos};
       if (!peek_punct(c, ':')) {
@@ -647,11 +655,11 @@ class Parser {
       return param;
     }
     if (c.at_end() ||
-        !(t_.is_ident(c.pos) || t_.is_group(c.pos, Delimiter::None))) {
+        !(t_.is_ident(c.pos) || t_.is_group(c.pos, tokens::Delimiter::None))) {
       fail_expected("generic parameter", c);
     }
     param.kind = GenericParamInput::Kind::Type;
-    const TokenIndex name_begin = c.pos;
+    const tokens::TokenIndex name_begin = c.pos;
     parse_name(c);
     param.name = {name_begin, c.pos};
     if (peek_punct(c, ':')) {
@@ -663,12 +671,12 @@ class Parser {
   }
 
   void parse_param_default(Cursor& c, GenericParamInput& param,
-                           TextView what) const {
+                           base::TextView what) const {
     if (!peek_punct(c, '=')) {
       return;
     }
     ++c.pos;
-    const TokenRange value = scan(c, kStopComma | kStopAngle);
+    const tokens::TokenRange value = scan(c, kStopComma | kStopAngle);
     if (value.empty()) {
       fail_expected(what, c);
     }
@@ -682,11 +690,12 @@ class Parser {
       return;
     }
     WhereClause clause;
-    Array<TokenRange> predicates;
+    base::Array<tokens::TokenRange> predicates;
     clause.where_token = c.pos++;
     while (!c.at_end() && !t_.is_punct(c.pos, ';') &&
-           !t_.is_group(c.pos, Delimiter::Brace)) {
-      TokenRange predicate = scan(c, kStopComma | kStopSemicolon | kStopBrace);
+           !t_.is_group(c.pos, tokens::Delimiter::Brace)) {
+      tokens::TokenRange predicate =
+          scan(c, kStopComma | kStopSemicolon | kStopBrace);
       if (predicate.empty()) {
         fail_expected("where predicate", c);
       }
@@ -706,7 +715,7 @@ class Parser {
     FieldSet& fields = item.body.fields;
     if (peek_ident(c, "where")) {
       parse_where(c, item.generics);
-      if (peek_group(c, Delimiter::Brace)) {
+      if (peek_group(c, tokens::Delimiter::Brace)) {
         fields = parse_fields(c.pos);
         c.pos = t_.next_tree(c.pos);
       } else if (peek_punct(c, ';')) {
@@ -716,10 +725,10 @@ class Parser {
       }
       return;
     }
-    if (peek_group(c, Delimiter::Brace)) {
+    if (peek_group(c, tokens::Delimiter::Brace)) {
       fields = parse_fields(c.pos);
       c.pos = t_.next_tree(c.pos);
-    } else if (peek_group(c, Delimiter::Parenthesis)) {
+    } else if (peek_group(c, tokens::Delimiter::Parenthesis)) {
       fields = parse_fields(c.pos);
       c.pos = t_.next_tree(c.pos);
       parse_where(c, item.generics);
@@ -734,11 +743,11 @@ class Parser {
     }
   }
 
-  TokenIndex expect_brace(Cursor& c) const {
-    if (!peek_group(c, Delimiter::Brace)) {
+  tokens::TokenIndex expect_brace(Cursor& c) const {
+    if (!peek_group(c, tokens::Delimiter::Brace)) {
       fail_expected("`{`", c);
     }
-    const TokenIndex group = c.pos;
+    const tokens::TokenIndex group = c.pos;
     c.pos = t_.next_tree(group);
     return group;
   }
@@ -759,12 +768,13 @@ class Parser {
   // after which comes its default value (`a: u32 = 1`, the
   // default_field_values feature; the compiler rejects one on an unnamed
   // field itself).
-  FieldSet parse_fields(TokenIndex group) const {
+  FieldSet parse_fields(tokens::TokenIndex group) const {
     FieldSet set;
-    set.shape = t_.is_group(group, Delimiter::Brace) ? FieldShape::Named
-                                                     : FieldShape::Unnamed;
+    set.shape = t_.is_group(group, tokens::Delimiter::Brace)
+                    ? FieldShape::Named
+                    : FieldShape::Unnamed;
     set.group = group;
-    Array<FieldInput> fields;
+    base::Array<FieldInput> fields;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       FieldInput field;
@@ -794,16 +804,16 @@ class Parser {
 
   // A discriminant or a field's default: an expression up to the `,` that
   // ends the list element.
-  TokenRange parse_expression(Cursor& c) const {
-    const TokenRange expression = scan_expression(c);
+  tokens::TokenRange parse_expression(Cursor& c) const {
+    const tokens::TokenRange expression = scan_expression(c);
     if (expression.empty()) {
       fail_expected("expression", c);
     }
     return expression;
   }
 
-  View<VariantInput> parse_variants(TokenIndex group) const {
-    Array<VariantInput> variants;
+  base::View<VariantInput> parse_variants(tokens::TokenIndex group) const {
+    base::Array<VariantInput> variants;
     Cursor c{group + 1, t_.close_of(group)};
     while (!c.at_end()) {
       VariantInput variant;
@@ -812,8 +822,8 @@ class Parser {
       // later); it is read and dropped.
       parse_visibility(c);
       variant.name = parse_name(c);
-      if (peek_group(c, Delimiter::Brace) ||
-          peek_group(c, Delimiter::Parenthesis)) {
+      if (peek_group(c, tokens::Delimiter::Brace) ||
+          peek_group(c, tokens::Delimiter::Parenthesis)) {
         variant.fields = parse_fields(c.pos);
         c.pos = t_.next_tree(c.pos);
       }
@@ -827,41 +837,43 @@ class Parser {
     return arena_.keep(variants);
   }
 
-  const TokenBuffer& t_;
+  const tokens::TokenBuffer& t_;
   bool structs_only_;
-  Arena& arena_;
+  base::Arena& arena_;
 };
 
-Expected<ItemInput> parse(const TokenBuffer& tokens, bool structs_only) {
+tokens::Expected<ItemInput> parse(const tokens::TokenBuffer& tokens,
+                                  bool structs_only) {
   try {
     ItemInput item;
     item.source = tokens;
     Parser(tokens, structs_only, item.arena).parse_item(item);
-    return move(item);
+    return base::move(item);
   } catch (ParseFailure& failure) {
-    return move(failure.error);
+    return base::move(failure.error);
   }
 }
 
 }  // namespace
 
-Expected<ItemInput> parse_item(const TokenBuffer& tokens) {
+tokens::Expected<ItemInput> parse_item(const tokens::TokenBuffer& tokens) {
   return parse(tokens, false);
 }
 
-Expected<ItemInput> parse_struct(const TokenBuffer& tokens) {
+tokens::Expected<ItemInput> parse_struct(const tokens::TokenBuffer& tokens) {
   return parse(tokens, true);
 }
 
-Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
+base::Optional<Ident> leading_ident(const tokens::TokenBuffer& tokens,
+                                    tokens::TokenRange type) {
   // A type passed through a `macro_rules` fragment (`$t:ty`) arrives wrapped
   // in invisible groups; the type as written is inside them.
   while (type.begin < type.end &&
-         tokens.is_group(type.begin, Delimiter::None) &&
+         tokens.is_group(type.begin, tokens::Delimiter::None) &&
          tokens.next_tree(type.begin) == type.end) {
     type = tokens.inside(type.begin);
   }
-  TokenIndex i = type.begin;
+  tokens::TokenIndex i = type.begin;
   if (tokens.is_path_separator(i, type.end)) {
     i += 2;
   }
@@ -882,12 +894,13 @@ Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
         return {};
       }
     } else if (tokens.is_punct(i, '<')) {
-      const Optional<TokenIndex> after = skip_angle_list(tokens, i, type.end);
+      const base::Optional<tokens::TokenIndex> after =
+          skip_angle_list(tokens, i, type.end);
       if (!after) {
         return {};
       }
       i = *after;
-    } else if (tokens.is_group(i, Delimiter::Parenthesis)) {
+    } else if (tokens.is_group(i, tokens::Delimiter::Parenthesis)) {
       i = tokens.next_tree(i);
       if (tokens.is_arrow(i, type.end)) {
         return first;
@@ -899,4 +912,4 @@ Optional<Ident> leading_ident(const TokenBuffer& tokens, TokenRange type) {
   return first;
 }
 
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

@@ -4,8 +4,8 @@
 
 namespace vantrelo::tokens {
 
-Text debug_string(TextView text) {
-  Text out;
+base::Text debug_string(base::TextView text) {
+  base::Text out;
   out.reserve_more(text.size() + 2);
   out += '"';
   for (const char c : text) {
@@ -33,7 +33,7 @@ Text debug_string(TextView text) {
         // Other ASCII controls are not printable and are escaped the way
         // Rust's Debug does; bytes of multi-byte characters pass through.
         if (byte < 0x20 || byte == 0x7F) {
-          append_unicode_escape(out, byte);
+          base::append_unicode_escape(out, byte);
         } else {
           out += c;
         }
@@ -43,19 +43,19 @@ Text debug_string(TextView text) {
   return out;
 }
 
-MacroError::MacroError(TextView message, TokenRange range) {
+MacroError::MacroError(base::TextView message, TokenRange range) {
   add(message, range);
 }
 
-void MacroError::add(TextView message, TokenRange range) {
+void MacroError::add(base::TextView message, TokenRange range) {
   const auto start = static_cast<std::uint32_t>(text_.size());
   text_ += message;
   entries_.push_back(
       {start, static_cast<std::uint32_t>(message.size()), range});
 }
 
-Text MacroError::debug_form() const {
-  Text out;
+base::Text MacroError::debug_form() const {
+  base::Text out;
   if (entries_.size() == 1) {
     out += "Error(";
     out += debug_string(message(0));
@@ -73,8 +73,9 @@ Text MacroError::debug_form() const {
   return out;
 }
 
-Text format_message(TextView format, std::initializer_list<TextView> args) {
-  Text out;
+base::Text format_message(base::TextView format,
+                          std::initializer_list<base::TextView> args) {
+  base::Text out;
   out.reserve_more(format.size() + 32);
   auto arg = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -89,28 +90,31 @@ Text format_message(TextView format, std::initializer_list<TextView> args) {
   return out;
 }
 
-void fail_unequal(TextView message, std::uint64_t left, std::uint64_t right) {
-  Text text("assertion `left == right` failed: ");
+void fail_unequal(base::TextView message, std::uint64_t left,
+                  std::uint64_t right) {
+  base::Text text("assertion `left == right` failed: ");
   text += message;
   text += "\n  left: ";
   text.append_number(left);
   text += "\n right: ";
   text.append_number(right);
-  fail(move(text));
+  fail(base::move(text));
 }
 
-void fail_with(TextView context, const MacroError& error) {
-  Text message(context);
+void fail_with(base::TextView context, const MacroError& error) {
+  base::Text message(context);
   message += ": ";
   message += error.debug_form();
-  fail(move(message));
+  fail(base::move(message));
 }
 
-void fail(Text message) { throw ExpansionFailure{move(message)}; }
+void fail(base::Text message) { throw ExpansionFailure{base::move(message)}; }
 
-void fail(TextView message) { throw ExpansionFailure{Text(message)}; }
+void fail(base::TextView message) {
+  throw ExpansionFailure{base::Text(message)};
+}
 
-void fail(TextView format, std::initializer_list<TextView> args) {
+void fail(base::TextView format, std::initializer_list<base::TextView> args) {
   fail(format_message(format, args));
 }
 

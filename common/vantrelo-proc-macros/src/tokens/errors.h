@@ -20,19 +20,19 @@ class MacroError {
  public:
   // An error with no message yet; `add` gives it one.
   MacroError() = default;
-  explicit MacroError(TextView message, TokenRange range = {});
+  explicit MacroError(base::TextView message, TokenRange range = {});
 
-  void add(TextView message, TokenRange range = {});
+  void add(base::TextView message, TokenRange range = {});
 
   std::size_t message_count() const { return entries_.size(); }
-  TextView message(std::size_t i) const {
+  base::TextView message(std::size_t i) const {
     return text_.view().substr(entries_[i].start, entries_[i].length);
   }
   TokenRange range(std::size_t i) const { return entries_[i].range; }
 
   // `Error("msg")` for one message, `Error(["a", "b"])` for several: the
   // only form in which an error ever reaches the user. Ranges are not shown.
-  Text debug_form() const;
+  base::Text debug_form() const;
 
  private:
   struct Entry {
@@ -42,16 +42,16 @@ class MacroError {
     TokenRange range;
   };
 
-  Array<Entry> entries_;
-  Text text_;
+  base::Array<Entry> entries_;
+  base::Text text_;
 };
 
 // A value or the MacroError that prevented it.
 template <typename T>
 class Expected {
  public:
-  Expected(T value) : value_(move(value)), ok_(true) {}
-  Expected(MacroError error) : error_(move(error)) {}
+  Expected(T value) : value_(base::move(value)), ok_(true) {}
+  Expected(MacroError error) : error_(base::move(error)) {}
 
   bool ok() const { return ok_; }
   T& value() { return value_; }
@@ -65,35 +65,37 @@ class Expected {
 };
 
 struct ExpansionFailure {
-  Text message;
+  base::Text message;
 };
 
 // The text of a Rust string literal whose value is `text`, as `{:?}` of a
 // `str` writes it: quotes around, backslash escapes inside.
-Text debug_string(TextView text);
+base::Text debug_string(base::TextView text);
 
 // Fills the `{}` placeholders of `format` in order.
-Text format_message(TextView format, std::initializer_list<TextView> args);
+base::Text format_message(base::TextView format,
+                          std::initializer_list<base::TextView> args);
 
-[[noreturn]] void fail(Text message);
-[[noreturn]] void fail(TextView message);
+[[noreturn]] void fail(base::Text message);
+[[noreturn]] void fail(base::TextView message);
 
-[[noreturn]] void fail(TextView format, std::initializer_list<TextView> args);
+[[noreturn]] void fail(base::TextView format,
+                       std::initializer_list<base::TextView> args);
 
 // "context: Error(...)" for a failed operation, the context-and-error form.
-[[noreturn]] void fail_with(TextView context, const MacroError& error);
+[[noreturn]] void fail_with(base::TextView context, const MacroError& error);
 
 // The failed-equality form: "assertion `left == right` failed: message",
 // then the two values on lines of their own, as Rust's assert_eq! writes it.
-[[noreturn]] void fail_unequal(TextView message, std::uint64_t left,
+[[noreturn]] void fail_unequal(base::TextView message, std::uint64_t left,
                                std::uint64_t right);
 
 template <typename T>
-T expect(Expected<T> result, TextView context) {
+T expect(Expected<T> result, base::TextView context) {
   if (!result.ok()) {
     fail_with(context, result.error());
   }
-  return move(result.value());
+  return base::move(result.value());
 }
 
 }  // namespace vantrelo::tokens

@@ -11,8 +11,8 @@ namespace {
 // punctuation, groups, plain string literals with the common escapes, and
 // numbers. Anything else is a mistake in a template and ends the expansion
 // as an internal error.
-[[noreturn]] void template_error(TextView problem, std::size_t at) {
-  Text message("internal error: template does not lex: ");
+[[noreturn]] void template_error(base::TextView problem, std::size_t at) {
+  base::Text message("internal error: template does not lex: ");
   message += problem;
   message += " at byte ";
   message.append_number(at);
@@ -28,8 +28,8 @@ bool is_space(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\r';
 }
 bool is_punct_char(char c) {
-  constexpr TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
-  return kPuncts.find(c) != TextView::npos;
+  constexpr base::TextView kPuncts = "=<>!~+-*/%^&|@.,;:#$?";
+  return kPuncts.find(c) != base::TextView::npos;
 }
 
 // The operators the template spacing keeps together: the first character
@@ -65,10 +65,10 @@ constexpr std::uint32_t kMinSourceRun = 8;
 // punct: the compiler's lexer joins a punct to a punct written right after
 // it and to nothing else, so every punct keeps the spacing it has here.
 // Templates make no invisible groups.
-void append_source(Text& out, const vt_record& r, TextView text) {
-  TextView token = text.substr(r.text_start, r.text_len);
-  TextView before;
-  TextView after = " ";
+void append_source(base::Text& out, const vt_record& r, base::TextView text) {
+  base::TextView token = text.substr(r.text_start, r.text_len);
+  base::TextView before;
+  base::TextView after = " ";
   char c = 0;
   switch (r.kind) {
     case VT_OUT_IDENT:
@@ -76,7 +76,7 @@ void append_source(Text& out, const vt_record& r, TextView text) {
       break;
     case VT_OUT_PUNCT:
       c = static_cast<char>(r.value);
-      token = TextView(&c, 1);
+      token = base::TextView(&c, 1);
       after = r.flag != 0 ? "" : " ";
       break;
     case VT_OUT_LITERAL:
@@ -88,10 +88,10 @@ void append_source(Text& out, const vt_record& r, TextView text) {
       }
       break;
     case VT_OUT_GROUP_OPEN:
-      token = TextView(&"({["[r.flag], 1);
+      token = base::TextView(&"({["[r.flag], 1);
       break;
     case VT_OUT_GROUP_CLOSE:
-      token = TextView(&")}]"[r.flag], 1);
+      token = base::TextView(&")}]"[r.flag], 1);
       break;
   }
   out += before;
@@ -101,7 +101,7 @@ void append_source(Text& out, const vt_record& r, TextView text) {
 
 // The record after the tree that starts at record `i` (not a close) of
 // balanced records: past its close for a group.
-std::uint32_t tree_end(View<vt_record> records, std::uint32_t i) {
+std::uint32_t tree_end(base::View<vt_record> records, std::uint32_t i) {
   std::uint32_t depth = 0;
   do {
     depth += records[i].kind == VT_OUT_GROUP_OPEN ? 1 : 0;
@@ -113,9 +113,9 @@ std::uint32_t tree_end(View<vt_record> records, std::uint32_t i) {
 
 }  // namespace
 
-Template::Template(TextView text) {
+Template::Template(base::TextView text) {
   TokenStream lexed;
-  Array<Delimiter> open;
+  base::Array<Delimiter> open;
   // The last punct pushed, when the next character may join it.
   bool punct_pending = false;
   std::size_t pos = 0;
@@ -170,7 +170,7 @@ Template::Template(TextView text) {
       continue;
     }
     if (c == '"') {
-      Text value;
+      base::Text value;
       ++pos;
       while (pos < text.size() && text[pos] != '"') {
         char next = text[pos++];
@@ -236,7 +236,7 @@ Template::Template(TextView text) {
       if (holes_.size() == kMaxHoles) {
         fail("internal error: template has more than 32 insertions");
       }
-      const TextView name = text.substr(start + 1, pos - start - 1);
+      const base::TextView name = text.substr(start + 1, pos - start - 1);
       holes_.push_back({static_cast<std::uint32_t>(lexed.records().size()),
                         static_cast<std::uint32_t>(names_.size()),
                         static_cast<std::uint32_t>(name.size())});
@@ -265,14 +265,14 @@ Template::Template(TextView text) {
 
 void Template::append_run(const TokenStream& lexed, std::uint32_t begin,
                           std::uint32_t end) {
-  const View<vt_record> records = lexed.records();
+  const base::View<vt_record> records = lexed.records();
   // A joint punct at the end would lose its partner.
   if (end - begin < kMinSourceRun ||
       (records[end - 1].kind == VT_OUT_PUNCT && records[end - 1].flag != 0)) {
     made_.append(lexed, begin, end);
     return;
   }
-  Text source;
+  base::Text source;
   for (std::uint32_t i = begin; i < end; ++i) {
     append_source(source, records[i], lexed.text());
   }
@@ -281,7 +281,7 @@ void Template::append_run(const TokenStream& lexed, std::uint32_t begin,
 }
 
 void Template::keep_as_source(const TokenStream& lexed) {
-  const View<vt_record> records = lexed.records();
+  const base::View<vt_record> records = lexed.records();
   const auto count = static_cast<std::uint32_t>(records.size());
   std::uint32_t begin = 0;
   for (std::uint32_t hole = 0; hole <= holes_.size(); ++hole) {
@@ -312,7 +312,8 @@ void Template::keep_as_source(const TokenStream& lexed) {
 
 const Binding& Template::bound(const Hole& hole,
                                std::initializer_list<Binding> bindings) const {
-  const TextView name = names_.view().substr(hole.name_start, hole.name_len);
+  const base::TextView name =
+      names_.view().substr(hole.name_start, hole.name_len);
   for (const Binding& binding : bindings) {
     // Most names differ in length: no call to compare them.
     if (binding.name.size() == name.size() && binding.name == name) {

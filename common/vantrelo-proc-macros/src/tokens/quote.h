@@ -30,7 +30,7 @@ struct CopiedTree {
 // One string literal made at the call site from `value`, which must outlive
 // the expansion that inserts it.
 struct StringLiteral {
-  TextView value;
+  base::TextView value;
 };
 
 // What a `#name` of a template inserts: a stream built earlier, or one
@@ -38,24 +38,24 @@ struct StringLiteral {
 // own (generators bind them once per variant or field, and a stream would
 // cost two allocations each time).
 struct Binding {
-  Binding(TextView name, const TokenStream& tokens)
+  Binding(base::TextView name, const TokenStream& tokens)
       : name(name), tokens(&tokens) {}
-  Binding(TextView name, CopiedTree tree)
+  Binding(base::TextView name, CopiedTree tree)
       : name(name), kind(VT_OUT_COPY), tree(tree.index) {}
-  Binding(TextView name, StringLiteral literal)
+  Binding(base::TextView name, StringLiteral literal)
       : name(name), kind(VT_OUT_LITERAL), literal(literal.value) {}
 
-  TextView name;
+  base::TextView name;
   const TokenStream* tokens = nullptr;
   // Without a stream: what the one record is.
   std::uint8_t kind = 0;
   TokenIndex tree = 0;
-  TextView literal;
+  base::TextView literal;
 };
 
 class Template {
  public:
-  explicit Template(TextView text);
+  explicit Template(base::TextView text);
 
   void expand_into(TokenStream& out,
                    std::initializer_list<Binding> bindings = {}) const;
@@ -89,14 +89,14 @@ class Template {
                        std::initializer_list<Binding> bindings) const;
 
   TokenStream made_;
-  Array<Hole> holes_;
-  Text names_;
+  base::Array<Hole> holes_;
+  base::Text names_;
 };
 
 // A stream holding one identifier made at the call site from a text formed
 // at expansion time (`t0`, `Context`); `r#type` makes a raw identifier, and
 // an invalid text ends the expansion.
-inline TokenStream made_ident(TextView text) {
+inline TokenStream made_ident(base::TextView text) {
   TokenStream out;
   out.ident(text);
   return out;
@@ -112,7 +112,7 @@ inline TokenStream integer_literal(std::uint64_t value,
 }
 
 // A string literal made at the call site, for binding.
-inline StringLiteral string_literal(TextView value) { return {value}; }
+inline StringLiteral string_literal(base::TextView value) { return {value}; }
 
 // One copied input tree, for binding a name or a type; a range of the
 // item's trees is `ItemInput::copied`.

@@ -4,8 +4,8 @@ namespace vantrelo::tokens {
 
 namespace {
 
-Text buffer_problem_at(TextView problem, TokenIndex i) {
-  Text text(problem);
+base::Text buffer_problem_at(base::TextView problem, TokenIndex i) {
+  base::Text text(problem);
   text += " at record ";
   text.append_number(i);
   return text;
@@ -13,11 +13,11 @@ Text buffer_problem_at(TextView problem, TokenIndex i) {
 
 }  // namespace
 
-Text TokenBuffer::validate() const {
+base::Text TokenBuffer::validate() const {
   if (records_.size() > UINT32_MAX || text_.size() > UINT32_MAX) {
-    return Text("input too large");
+    return base::Text("input too large");
   }
-  Array<TokenIndex> open_groups;
+  base::Array<TokenIndex> open_groups;
   for (TokenIndex i = 0; i < size(); ++i) {
     const vt_record& record = records_[i];
     if (std::size_t{record.text_start} + record.text_len > text_.size()) {
@@ -62,7 +62,7 @@ Text TokenBuffer::validate() const {
     }
   }
   if (!open_groups.empty()) {
-    return Text("unclosed group");
+    return base::Text("unclosed group");
   }
   return {};
 }

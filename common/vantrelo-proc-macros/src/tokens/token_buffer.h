@@ -46,14 +46,14 @@ struct TokenRange {
 class TokenBuffer {
  public:
   TokenBuffer() = default;
-  TokenBuffer(View<vt_record> records, TextView text)
+  TokenBuffer(base::View<vt_record> records, base::TextView text)
       : records_(records), text_(text) {}
 
   // Checks that the records are well formed: known kinds, texts inside the
   // text buffer, groups properly nested with matching delimiters. The core
   // never reads a buffer that failed this check. Returns the problem, or an
   // empty text.
-  Text validate() const;
+  base::Text validate() const;
 
   TokenIndex size() const { return static_cast<TokenIndex>(records_.size()); }
   TokenRange all() const { return {0, size()}; }
@@ -68,7 +68,7 @@ class TokenBuffer {
 
   // Ident text as the compiler prints it (`r#` kept), or a literal's source.
   // Taken as it is: validate has checked that it lies inside the text.
-  TextView text(TokenIndex i) const {
+  base::TextView text(TokenIndex i) const {
     return {text_.data() + records_[i].text_start, records_[i].text_len};
   }
   bool is_raw(TokenIndex i) const { return records_[i].flag != 0; }
@@ -90,7 +90,7 @@ class TokenBuffer {
   }
 
   // Convenience tests used throughout the parser.
-  bool is_ident(TokenIndex i, TextView word) const {
+  bool is_ident(TokenIndex i, base::TextView word) const {
     return is_ident(i) && text(i) == word;
   }
   bool is_punct(TokenIndex i, char c) const {
@@ -111,12 +111,12 @@ class TokenBuffer {
     return i + 1 < end && is_punct(i, '-') && is_punct(i + 1, '>');
   }
 
-  View<vt_record> records() const { return records_; }
-  TextView text_buffer() const { return text_; }
+  base::View<vt_record> records() const { return records_; }
+  base::TextView text_buffer() const { return text_; }
 
  private:
-  View<vt_record> records_;
-  TextView text_;
+  base::View<vt_record> records_;
+  base::TextView text_;
 };
 
 }  // namespace vantrelo::tokens

@@ -8,23 +8,23 @@ namespace vantrelo::tokens {
 namespace {
 
 // Raw identifiers cannot spell these; the compiler rejects `r#self`.
-bool is_unrawable(TextView text) {
+bool is_unrawable(base::TextView text) {
   return text == "_" || text == "self" || text == "Self" || text == "super" ||
          text == "crate";
 }
 
 }  // namespace
 
-bool is_valid_ident_text(TextView text) {
+bool is_valid_ident_text(base::TextView text) {
   if (text.starts_with("r#")) {
-    const TextView rest = text.substr(2);
-    return is_identifier_text(rest) && !is_unrawable(rest);
+    const base::TextView rest = text.substr(2);
+    return base::is_identifier_text(rest) && !is_unrawable(rest);
   }
-  return is_identifier_text(text);
+  return base::is_identifier_text(text);
 }
 
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
-                       std::uint32_t value, TextView text) {
+                       std::uint32_t value, base::TextView text) {
   records_.push_back(vt_record{kind, flag, 0, value,
                                static_cast<std::uint32_t>(text_.size()),
                                static_cast<std::uint32_t>(text.size())});
@@ -36,7 +36,7 @@ void TokenStream::reserve_more(std::size_t records, std::size_t text) {
   text_.reserve_more(text);
 }
 
-void TokenStream::ident(TextView text) {
+void TokenStream::ident(base::TextView text) {
   if (!is_valid_ident_text(text)) {
     fail(format_message("`{}` is not a valid identifier", {text}));
   }
@@ -48,13 +48,13 @@ void TokenStream::punct(char c, bool joint) {
   push(VT_OUT_PUNCT, joint ? 1 : 0, static_cast<unsigned char>(c), {});
 }
 
-void TokenStream::op(TextView chars) {
+void TokenStream::op(base::TextView chars) {
   for (std::size_t i = 0; i < chars.size(); ++i) {
     punct(chars[i], i + 1 < chars.size());
   }
 }
 
-void TokenStream::lifetime(TextView text) {
+void TokenStream::lifetime(base::TextView text) {
   punct('\'', true);
   ident(text.starts_with('\'') ? text.substr(1) : text);
 }
@@ -73,21 +73,23 @@ void TokenStream::group(Delimiter delimiter, const TokenStream& inner) {
   close(delimiter);
 }
 
-void TokenStream::string_literal(TextView value) {
+void TokenStream::string_literal(base::TextView value) {
   push(VT_OUT_LITERAL, VT_LIT_STRING, 0, value);
 }
 
 void TokenStream::integer_literal(std::uint64_t value, IntegerSuffix suffix) {
   push(VT_OUT_LITERAL,
        suffix == IntegerSuffix::Usize ? VT_LIT_INTEGER_USIZE : VT_LIT_INTEGER,
-       0, decimal(value));
+       0, base::decimal(value));
 }
 
-void TokenStream::source_literal(TextView source) {
+void TokenStream::source_literal(base::TextView source) {
   push(VT_OUT_LITERAL, VT_LIT_SOURCE, 0, source);
 }
 
-void TokenStream::source(TextView text) { push(VT_OUT_SOURCE, 0, 0, text); }
+void TokenStream::source(base::TextView text) {
+  push(VT_OUT_SOURCE, 0, 0, text);
+}
 
 void TokenStream::copy(TokenIndex tree) { push(VT_OUT_COPY, 0, tree, {}); }
 
@@ -99,7 +101,7 @@ void TokenStream::copy(const TokenBuffer& buffer, TokenRange range) {
 
 void TokenStream::mark_last_copies(std::size_t input_size) {
   // Whether each input tree was met, walking from the end.
-  Array<TokenIndex> seen;
+  base::Array<TokenIndex> seen;
   seen.reserve_more(input_size);
   for (std::size_t i = 0; i < input_size; ++i) {
     seen.push_back(0);

@@ -19,22 +19,22 @@ class TokenStream {
  public:
   // An identifier from text; `r#name` makes a raw identifier. An invalid
   // text ends the expansion.
-  void ident(TextView text);
+  void ident(base::TextView text);
   // An operator: one punct per character, all joint but the last.
-  void op(TextView chars);
+  void op(base::TextView chars);
   void punct(char c, bool joint);
   // Joins the last record, a punct, to the punct that follows it.
   void set_last_joint() { records_.back().flag = 1; }
   // A lifetime from its text, such as `'static`: a joint `'` and an ident.
-  void lifetime(TextView text);
+  void lifetime(base::TextView text);
   // A group around a finished inner stream.
   void group(Delimiter delimiter, const TokenStream& inner);
-  void string_literal(TextView value);
+  void string_literal(base::TextView value);
   void integer_literal(std::uint64_t value, IntegerSuffix suffix);
   // A literal given in source form that has no typed constructor here.
-  void source_literal(TextView source);
+  void source_literal(base::TextView source);
   // Made trees given as one Rust source text (VT_OUT_SOURCE in abi.h).
-  void source(TextView text);
+  void source(base::TextView text);
   // One input tree, a whole group included.
   void copy(TokenIndex tree);
   // Every tree of an input range.
@@ -64,18 +64,18 @@ class TokenStream {
   }
 
   bool empty() const { return records_.empty(); }
-  View<vt_record> records() const { return records_; }
-  TextView text() const { return text_; }
+  base::View<vt_record> records() const { return records_; }
+  base::TextView text() const { return text_; }
 
  private:
   void push(std::uint8_t kind, std::uint8_t flag, std::uint32_t value,
-            TextView text);
+            base::TextView text);
 
-  Array<vt_record> records_;
-  Text text_;
+  base::Array<vt_record> records_;
+  base::Text text_;
 };
 
 // True for a text that `TokenStream::ident` accepts.
-bool is_valid_ident_text(TextView text);
+bool is_valid_ident_text(base::TextView text);
 
 }  // namespace vantrelo::tokens

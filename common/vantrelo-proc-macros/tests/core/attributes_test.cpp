@@ -9,7 +9,7 @@
 #include "item/item.h"
 #include "support.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 namespace {
 
 using testing::lex_item;
@@ -23,16 +23,17 @@ struct Case {
 // Reads the first attribute of `attribute struct S;` with a handler that
 // accepts every entry except the word `reject`.
 std::string read(std::string_view attribute) {
-  const LexedSource lexed = lex_item(std::string(attribute) + " struct S;");
-  const TokenBuffer tokens = lexed.buffer();
-  const Expected<ItemInput> item = parse_item(tokens);
+  const support::LexedSource lexed =
+      lex_item(std::string(attribute) + " struct S;");
+  const tokens::TokenBuffer tokens = lexed.buffer();
+  const tokens::Expected<ItemInput> item = parse_item(tokens);
   if (!item.ok() || item.value().attributes.empty()) {
     return "does not parse";
   }
   std::string seen;
-  const tokens::Optional<MacroError> error = read_attribute_list(
+  const base::Optional<tokens::MacroError> error = read_attribute_list(
       tokens, item.value().attributes.front(),
-      [&](const NestedPath& entry) -> tokens::Optional<MacroError> {
+      [&](const NestedPath& entry) -> base::Optional<tokens::MacroError> {
         seen += seen.empty() ? "" : ", ";
         seen += entry.leading_colons ? "::" : "";
         for (std::size_t i = 0; i < entry.segments.size(); ++i) {
@@ -40,7 +41,7 @@ std::string read(std::string_view attribute) {
           seen += entry.segments[i].text;
         }
         if (entry.is("reject")) {
-          return MacroError("rejected");
+          return tokens::MacroError("rejected");
         }
         return {};
       });
@@ -110,4 +111,4 @@ TEST(AttributeList, ReadsEntriesAndReportsErrors) {
 }
 
 }  // namespace
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

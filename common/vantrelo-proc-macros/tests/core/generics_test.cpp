@@ -8,7 +8,7 @@
 #include "item/item.h"
 #include "support.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 namespace {
 
 using testing::describe;
@@ -20,7 +20,7 @@ struct Case {
   // Parameters put in front, in order: "'de" makes a lifetime, "Context" a
   // type parameter. (A list in an array of cases lives as long as the
   // array.)
-  std::initializer_list<TextView> front;
+  std::initializer_list<base::TextView> front;
   // A bound appended to every type parameter, as a template; "" for none.
   std::string_view bound;
   std::string_view impl;
@@ -152,9 +152,9 @@ TEST(Generics, RendersHeaders) {
       {"enum S where {}", {}, "", "", "", ""},
   };
   for (const Case& c : cases) {
-    const LexedSource lexed = lex_item(c.source);
-    const TokenBuffer tokens = lexed.buffer();
-    const Expected<ItemInput> item = parse_item(tokens);
+    const support::LexedSource lexed = lex_item(c.source);
+    const tokens::TokenBuffer tokens = lexed.buffer();
+    const tokens::Expected<ItemInput> item = parse_item(tokens);
     ASSERT_TRUE(item.ok()) << c.source;
     const ImplHeader header = split_for_impl(
         item.value(), {.front = c.front, .bound = testing::quote(c.bound)});
@@ -172,9 +172,9 @@ TEST(Generics, RendersHeaders) {
 // FakeDecode splits one item three times: edits made for one header never
 // reach the next.
 TEST(Generics, EditsApplyToOneSplitOnly) {
-  const LexedSource lexed = lex_item("struct S<T: Clone>;");
-  const TokenBuffer tokens = lexed.buffer();
-  const Expected<ItemInput> item = parse_item(tokens);
+  const support::LexedSource lexed = lex_item("struct S<T: Clone>;");
+  const tokens::TokenBuffer tokens = lexed.buffer();
+  const tokens::Expected<ItemInput> item = parse_item(tokens);
   ASSERT_TRUE(item.ok());
   const ImplHeader edited = split_for_impl(
       item.value(), {.front = {"Context"}, .bound = testing::quote("B")});
@@ -187,4 +187,4 @@ TEST(Generics, EditsApplyToOneSplitOnly) {
 }
 
 }  // namespace
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

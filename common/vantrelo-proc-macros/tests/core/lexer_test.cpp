@@ -9,7 +9,7 @@
 #include "support.h"
 #include "support/literals.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::support {
 namespace {
 
 struct Case {
@@ -22,7 +22,7 @@ struct Case {
 // delimiters themselves. A group whose open record does not point at its
 // close shows as `<bad group>`.
 std::string describe(const LexedSource& lexed) {
-  const TokenBuffer buffer = lexed.buffer();
+  const tokens::TokenBuffer buffer = lexed.buffer();
   if (const auto problem = buffer.validate(); !problem.empty()) {
     return "invalid records: " + std::string(problem.view());
   }
@@ -30,27 +30,27 @@ std::string describe(const LexedSource& lexed) {
     return "offsets do not match records";
   }
   std::string out;
-  for (TokenIndex i = 0; i < buffer.size(); ++i) {
+  for (tokens::TokenIndex i = 0; i < buffer.size(); ++i) {
     if (!out.empty()) {
       out += ' ';
     }
     switch (buffer.kind(i)) {
-      case TokenKind::Ident:
+      case tokens::TokenKind::Ident:
         out += buffer.is_raw(i) ? "raw:" : "";
         out += buffer.text(i);
         break;
-      case TokenKind::Punct:
+      case tokens::TokenKind::Punct:
         out += buffer.punct(i);
         out += buffer.joint(i) ? "j" : "";
         break;
-      case TokenKind::Literal:
+      case tokens::TokenKind::Literal:
         out += "lit:";
         out += buffer.text(i);
         break;
-      case TokenKind::GroupOpen:
+      case tokens::TokenKind::GroupOpen:
         out += "({["[static_cast<int>(buffer.delimiter(i))];
         break;
-      case TokenKind::GroupClose:
+      case tokens::TokenKind::GroupClose:
         out += ")}]"[static_cast<int>(buffer.delimiter(i))];
         break;
     }
@@ -202,8 +202,8 @@ TEST(LexerTest, DocLiteralReadsBackAsTheCommentText) {
   for (const auto& [source, text] : cases) {
     auto lexed = lex(source, Spacing::Compiler);
     ASSERT_TRUE(lexed.ok()) << source;
-    const TokenBuffer buffer = lexed.value().buffer();
-    const TokenIndex literal = buffer.size() - 2;
+    const tokens::TokenBuffer buffer = lexed.value().buffer();
+    const tokens::TokenIndex literal = buffer.size() - 2;
     ASSERT_TRUE(buffer.is_literal(literal)) << source;
     EXPECT_EQ(testing::as_std(string_literal_value(buffer.text(literal))),
               std::string(text))
@@ -338,7 +338,7 @@ TEST(LexerTest, DeepNestingNeedsNoRecursion) {
       std::string(kDepth, '(') + std::string(kDepth, ')');
   auto lexed = lex(balanced, Spacing::Compiler);
   ASSERT_TRUE(lexed.ok());
-  const TokenBuffer buffer = lexed.value().buffer();
+  const tokens::TokenBuffer buffer = lexed.value().buffer();
   EXPECT_TRUE(buffer.validate().empty());
   EXPECT_EQ(buffer.close_of(0), 2 * kDepth - 1);
   EXPECT_FALSE(lex(std::string(kDepth, '['), Spacing::Compiler).ok());
@@ -376,4 +376,4 @@ TEST(LexerTest, AnyTextLexesOrFailsCleanly) {
 }
 
 }  // namespace
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::support

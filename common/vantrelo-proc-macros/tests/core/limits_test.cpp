@@ -158,7 +158,7 @@ class HugeSource : public ::testing::TestWithParam<Case> {};
 TEST_P(HugeSource, LexesAndExpandsWithEveryMacro) {
   const Case& c = GetParam();
   const std::string source = c.source();
-  const tokens::LexedSource lexed = testing::lex_item(source);
+  const support::LexedSource lexed = testing::lex_item(source);
   ASSERT_FALSE(lexed.records.empty());
   const std::vector<vt_record> records = testing::as_std(lexed.records);
   const Result known = run(c.macro, records, lexed.text);

@@ -9,7 +9,7 @@
 
 #include "support.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::support {
 namespace {
 
 TEST(LiteralsTest, StringLiteralValue) {
@@ -107,4 +107,4 @@ TEST(LiteralsTest, UnsuffixedIntegerValue) {
 }
 
 }  // namespace
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::support

@@ -7,7 +7,7 @@
 #include "item/item.h"
 #include "support.h"
 
-namespace vantrelo::tokens {
+namespace vantrelo::item {
 namespace {
 
 using testing::lex_item;
@@ -15,11 +15,11 @@ using testing::lex_item;
 // The tokens of a range, one after another: a space between two tokens,
 // none after an opening delimiter or a `'`, none before a closing one, and
 // none between an identifier and the group after it.
-std::string spell(const TokenBuffer& tokens, TokenRange range) {
+std::string spell(const tokens::TokenBuffer& tokens, tokens::TokenRange range) {
   std::string out;
   bool glue = true;
-  for (TokenIndex i = range.begin; i < range.end; ++i) {
-    const bool closing = tokens.kind(i) == TokenKind::GroupClose;
+  for (tokens::TokenIndex i = range.begin; i < range.end; ++i) {
+    const bool closing = tokens.kind(i) == tokens::TokenKind::GroupClose;
     const bool call =
         tokens.is_group(i) && i > range.begin && tokens.is_ident(i - 1);
     if (!glue && !closing && !call) {
@@ -27,16 +27,16 @@ std::string spell(const TokenBuffer& tokens, TokenRange range) {
     }
     glue = false;
     switch (tokens.kind(i)) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
+      case tokens::TokenKind::Ident:
+      case tokens::TokenKind::Literal:
         out += tokens.text(i);
         break;
-      case TokenKind::Punct:
+      case tokens::TokenKind::Punct:
         out += tokens.punct(i);
         glue = tokens.punct(i) == '\'';
         break;
-      case TokenKind::GroupOpen:
-      case TokenKind::GroupClose: {
+      case tokens::TokenKind::GroupOpen:
+      case tokens::TokenKind::GroupClose: {
         constexpr std::string_view kOpen[] = {"(", "{", "[", "⁅"};
         constexpr std::string_view kClose[] = {")", "}", "]", "⁆"};
         const auto d = static_cast<int>(tokens.delimiter(i));
@@ -49,12 +49,12 @@ std::string spell(const TokenBuffer& tokens, TokenRange range) {
   return out;
 }
 
-std::string piece(const TokenBuffer& tokens, TokenRange range) {
+std::string piece(const tokens::TokenBuffer& tokens, tokens::TokenRange range) {
   return "«" + spell(tokens, range) + "»";
 }
 
-std::string summarize_attributes(const TokenBuffer& tokens,
-                                 tokens::View<AttributeInput> list) {
+std::string summarize_attributes(const tokens::TokenBuffer& tokens,
+                                 base::View<AttributeInput> list) {
   std::string out;
   for (const AttributeInput& a : list) {
     out += a.style == AttributeInput::Style::Inner ? "#![" : "#[";
@@ -78,7 +78,8 @@ std::string summarize_attributes(const TokenBuffer& tokens,
   return out;
 }
 
-std::string summarize_fields(const TokenBuffer& tokens, const FieldSet& set) {
+std::string summarize_fields(const tokens::TokenBuffer& tokens,
+                             const FieldSet& set) {
   if (set.shape == FieldShape::Unit) {
     return "";
   }
@@ -104,7 +105,8 @@ std::string summarize_fields(const TokenBuffer& tokens, const FieldSet& set) {
 
 // The model in one line: attributes, visibility, keyword, name, generic
 // parameters, where predicates, then the body; every kept run in «».
-std::string summarize(const TokenBuffer& tokens, const ItemInput& item) {
+std::string summarize(const tokens::TokenBuffer& tokens,
+                      const ItemInput& item) {
   std::string out = summarize_attributes(tokens, item.attributes);
   if (!item.visibility.empty()) {
     out += "vis" + piece(tokens, item.visibility) + " ";
@@ -134,7 +136,7 @@ std::string summarize(const TokenBuffer& tokens, const ItemInput& item) {
   }
   if (g.where_clause) {
     out += " where";
-    for (const TokenRange& predicate : g.where_clause->predicates) {
+    for (const tokens::TokenRange& predicate : g.where_clause->predicates) {
       out += " " + piece(tokens, predicate);
     }
   }
@@ -162,8 +164,8 @@ std::string summarize(const TokenBuffer& tokens, const ItemInput& item) {
   return out;
 }
 
-std::string parse_and_summarize(const TokenBuffer& tokens) {
-  const Expected<ItemInput> item = parse_item(tokens);
+std::string parse_and_summarize(const tokens::TokenBuffer& tokens) {
+  const tokens::Expected<ItemInput> item = parse_item(tokens);
   if (!item.ok()) {
     return "error: " + std::string(item.error().message(0));
   }
@@ -172,8 +174,8 @@ std::string parse_and_summarize(const TokenBuffer& tokens) {
 
 // Sources for inputs that carry invisible groups: `$( ... )` stands for an
 // invisible group around the tokens inside, as macro_rules fragments arrive.
-LexedSource with_invisible_groups(std::string_view source) {
-  const LexedSource lexed = lex_item(source);
+support::LexedSource with_invisible_groups(std::string_view source) {
+  const support::LexedSource lexed = lex_item(source);
   const std::vector<vt_record> in(lexed.records.begin(), lexed.records.end());
   std::vector<bool> dropped(in.size(), false);
   std::vector<vt_record> records = in;
@@ -187,7 +189,7 @@ LexedSource with_invisible_groups(std::string_view source) {
     }
   }
   std::vector<std::uint32_t> new_index(in.size(), 0);
-  LexedSource out;
+  support::LexedSource out;
   out.text = lexed.text;
   for (std::size_t i = 0; i < in.size(); ++i) {
     new_index[i] = static_cast<std::uint32_t>(out.records.size());
@@ -347,7 +349,7 @@ TEST(ParseItem, ParsesItems) {
       {"struct r#S { r#type: r#u8 }", "struct r#S {r#type: «r#u8»}"},
   };
   for (const Case& c : cases) {
-    const LexedSource lexed = lex_item(c.source);
+    const support::LexedSource lexed = lex_item(c.source);
     EXPECT_EQ(parse_and_summarize(lexed.buffer()), c.expected) << c.source;
   }
 }
@@ -372,7 +374,7 @@ TEST(ParseItem, AcceptsInvisibleGroups) {
        "struct S<⁅'a⁆: «⁅'b⁆», ⁅'b⁆, T: «⁅'a⁆»> («& ⁅'a⁆ T»)"},
   };
   for (const Case& c : cases) {
-    const LexedSource lexed = with_invisible_groups(c.source);
+    const support::LexedSource lexed = with_invisible_groups(c.source);
     EXPECT_EQ(parse_and_summarize(lexed.buffer()), c.expected) << c.source;
   }
 }
@@ -436,8 +438,8 @@ TEST(ParseItem, RejectsWithClearMessages) {
       {"#! struct S;", "expected `[`"},
   };
   for (const Case& c : cases) {
-    const LexedSource lexed = lex_item(c.source);
-    const Expected<ItemInput> item = parse_item(lexed.buffer());
+    const support::LexedSource lexed = lex_item(c.source);
+    const tokens::Expected<ItemInput> item = parse_item(lexed.buffer());
     ASSERT_FALSE(item.ok()) << c.source;
     ASSERT_EQ(item.error().message_count(), 1u) << c.source;
     EXPECT_EQ(item.error().message(0), c.expected) << c.source;
@@ -454,8 +456,8 @@ TEST(ParseItem, ParseStructAcceptsOnlyStructs) {
       {"", "error: unexpected end of input, expected `struct`"},
   };
   for (const Case& c : cases) {
-    const LexedSource lexed = lex_item(c.source);
-    const Expected<ItemInput> item = parse_struct(lexed.buffer());
+    const support::LexedSource lexed = lex_item(c.source);
+    const tokens::Expected<ItemInput> item = parse_struct(lexed.buffer());
     const std::string got =
         item.ok() ? summarize(lexed.buffer(), item.value())
                   : "error: " + std::string(item.error().message(0));
@@ -464,10 +466,10 @@ TEST(ParseItem, ParseStructAcceptsOnlyStructs) {
 }
 
 TEST(ParseItem, QueriesOnTheModel) {
-  const LexedSource lexed = lex_item(
+  const support::LexedSource lexed = lex_item(
       "#[cfg_display] #[::cfg_display] #[config::cfg_display] "
       "struct S<T>(T);");
-  const Expected<ItemInput> item = parse_item(lexed.buffer());
+  const tokens::Expected<ItemInput> item = parse_item(lexed.buffer());
   ASSERT_TRUE(item.ok());
   const ItemInput& s = item.value();
   EXPECT_TRUE(s.attributes[0].is("cfg_display"));
@@ -481,8 +483,8 @@ TEST(ParseItem, QueriesOnTheModel) {
       {"struct S(u8);", false}, {"struct S<> {}", true},
   };
   for (const auto& [source, no_fields] : empties) {
-    const LexedSource l = lex_item(source);
-    const Expected<ItemInput> parsed = parse_item(l.buffer());
+    const support::LexedSource l = lex_item(source);
+    const tokens::Expected<ItemInput> parsed = parse_item(l.buffer());
     ASSERT_TRUE(parsed.ok()) << source;
     EXPECT_EQ(parsed.value().body.fields.has_no_fields(), no_fields) << source;
     EXPECT_TRUE(parsed.value().generics.has_no_params() || !no_fields)
@@ -519,10 +521,10 @@ TEST(ParseItem, LeadingIdentOfAPathType) {
   };
   for (const Case& c : cases) {
     const std::string source = "struct S(" + std::string(c.source) + ");";
-    const LexedSource lexed = with_invisible_groups(source);
-    const Expected<ItemInput> item = parse_item(lexed.buffer());
+    const support::LexedSource lexed = with_invisible_groups(source);
+    const tokens::Expected<ItemInput> item = parse_item(lexed.buffer());
     ASSERT_TRUE(item.ok()) << c.source;
-    const tokens::Optional<Ident> ident = leading_ident(
+    const base::Optional<Ident> ident = leading_ident(
         lexed.buffer(), item.value().body.fields.fields.front().type);
     EXPECT_EQ(ident ? std::string(ident->text) : "", c.expected) << c.source;
   }
@@ -537,9 +539,9 @@ TEST(ParseItem, DeepNestingIsCheap) {
   for (int i = 0; i < 20000; ++i) {
     type += ")";
   }
-  const LexedSource lexed = lex_item("struct S(" + type + ");");
+  const support::LexedSource lexed = lex_item("struct S(" + type + ");");
   EXPECT_TRUE(parse_item(lexed.buffer()).ok());
 }
 
 }  // namespace
-}  // namespace vantrelo::tokens
+}  // namespace vantrelo::item

@@ -119,7 +119,7 @@ TEST(Robustness, MutatedItemsNeverCrashTheCore) {
   };
   std::mt19937 rng(7);
   for (const char* item : items) {
-    const tokens::LexedSource lexed = testing::lex_item(item);
+    const support::LexedSource lexed = testing::lex_item(item);
     for (int round = 0; round < 400; ++round) {
       // Drop or duplicate one leaf token; groups stay balanced.
       std::vector<vt_record> records(lexed.records.begin(),

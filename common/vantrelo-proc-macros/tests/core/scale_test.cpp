@@ -34,7 +34,7 @@ TEST(LargeItems, EnumOfManyVariantsExpands) {
     source += " V" + std::to_string(i) + ",";
   }
   source += " }";
-  const tokens::LexedSource lexed = testing::lex_item(source);
+  const support::LexedSource lexed = testing::lex_item(source);
   const tokens::TokenStream output = enums::enum_display(lexed.buffer());
   // One copied name per arm.
   EXPECT_EQ(count_copies_of_idents(output, lexed.buffer(), "V"), kMembers);
@@ -48,7 +48,7 @@ TEST(LargeItems, StructOfManyFieldsExpands) {
     source += " f" + std::to_string(i) + ": u32,";
   }
   source += " }";
-  const tokens::LexedSource lexed = testing::lex_item(source);
+  const support::LexedSource lexed = testing::lex_item(source);
   const tokens::TokenStream output = config::config_display(lexed.buffer());
   // One copied name per printed field.
   EXPECT_EQ(count_copies_of_idents(output, lexed.buffer(), "f"), kMembers);

@@ -269,7 +269,7 @@ std::vector<FlatToken> rewritten_struct(const tokens::TokenStream& output,
         break;
       case VT_OUT_SOURCE: {
         // Made tokens given as source: each as the compiler lexes it.
-        const tokens::LexedSource lexed = testing::lex_item(text);
+        const support::LexedSource lexed = testing::lex_item(text);
         for (const FlatToken& token : flatten_input(lexed.buffer())) {
           all.push_back({token.text, {}});
         }
@@ -348,7 +348,7 @@ TEST(DeserializeDefaultOnError, CopiesEveryTokenOfTheStructOnceWithItsSpan) {
       "()>, }",
   };
   for (const char* source : sources) {
-    const tokens::LexedSource lexed = testing::lex_item(source);
+    const support::LexedSource lexed = testing::lex_item(source);
     const TokenBuffer input = lexed.buffer();
     std::vector<FlatToken> output;
     std::size_t fields = 0;

@@ -42,10 +42,10 @@ std::string input_text(const TokenBuffer& input, TokenIndex i) {
 }
 
 std::string made_literal(std::string_view source) {
-  if (auto value = tokens::string_literal_value(source)) {
+  if (auto value = support::string_literal_value(source)) {
     return std::string(tokens::debug_string(*value).view());
   }
-  if (auto number = tokens::unsuffixed_integer_value(source)) {
+  if (auto number = support::unsuffixed_integer_value(source)) {
     return std::to_string(*number);
   }
   return std::string(source);
@@ -53,8 +53,8 @@ std::string made_literal(std::string_view source) {
 
 }  // namespace
 
-tokens::LexedSource lex_item(std::string_view source) {
-  auto lexed = tokens::lex(source, tokens::Spacing::Compiler);
+support::LexedSource lex_item(std::string_view source) {
+  auto lexed = support::lex(source, support::Spacing::Compiler);
   if (!lexed.ok()) {
     ADD_FAILURE() << "source does not lex: " << lexed.error().debug_form()
                   << "\n"
@@ -90,7 +90,7 @@ std::string describe_template(std::string_view expected) {
       stripped += expected[pos++];
     }
   }
-  auto lexed = tokens::lex(stripped, tokens::Spacing::Template);
+  auto lexed = support::lex(stripped, support::Spacing::Template);
   if (!lexed.ok()) {
     return "expected template does not lex: " +
            std::string(lexed.error().debug_form().view());
@@ -134,7 +134,7 @@ std::string describe_template(std::string_view expected) {
 }
 
 std::string expand(GeneratorFn generator, std::string_view source) {
-  const tokens::LexedSource lexed = lex_item(source);
+  const support::LexedSource lexed = lex_item(source);
   try {
     return describe(generator(lexed.buffer()), lexed.buffer());
   } catch (const tokens::ExpansionFailure& failure) {

@@ -20,26 +20,26 @@ namespace vantrelo::testing {
 
 // The core's own containers as the standard ones, for comparisons.
 inline std::optional<std::string> as_std(
-    const tokens::Optional<tokens::Text>& value) {
+    const base::Optional<base::Text>& value) {
   if (!value) {
     return std::nullopt;
   }
   return std::string(value->view());
 }
 template <typename T>
-std::optional<T> as_std(const tokens::Optional<T>& value) {
+std::optional<T> as_std(const base::Optional<T>& value) {
   if (!value) {
     return std::nullopt;
   }
   return *value;
 }
 template <typename T>
-std::vector<T> as_std(const tokens::Array<T>& values) {
+std::vector<T> as_std(const base::Array<T>& values) {
   return std::vector<T>(values.begin(), values.end());
 }
 
 // Lexes with the compiler's spacing; a lexing error fails the test.
-tokens::LexedSource lex_item(std::string_view source);
+support::LexedSource lex_item(std::string_view source);
 
 // The output printed one token after another: a joint punct is followed
 // directly by the next token, every other token by a space; tokens copied

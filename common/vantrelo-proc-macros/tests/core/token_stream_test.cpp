@@ -75,7 +75,7 @@ TEST(Template, FillsBindingsAndKeepsTheTemplateSpacing) {
       R"(#[doc = "d"] impl #T { fn f() -> u8 { match a { #arms } } }
          a => b; c || d; e >> f; $x:tt '_ 'a "{}" 7 1.5)",
       {{"T", tokens::copied(0)}, {"arms", arms}});
-  const tokens::LexedSource item = testing::lex_item("Name");
+  const support::LexedSource item = testing::lex_item("Name");
   EXPECT_EQ(describe(out, item.buffer()),
             testing::describe_template(
                 R"(#[doc = "d"] impl «Name» { fn f() -> u8 { match a { x } } }
@@ -128,7 +128,7 @@ TEST(Template, HandsLongFixedRunsOverAsSource) {
        "match self { x } ⟨:: std :: fmt :: Display for⟩ «Name»"},
       {"(a, b, c, d, e) [#x] #T #x", "⟨( a , b , c , d , e )⟩ [ x ] «Name» x"},
   };
-  const tokens::LexedSource item = testing::lex_item("Name");
+  const support::LexedSource item = testing::lex_item("Name");
   const TokenStream x = tokens::made_ident("x");
   for (const Case& c : cases) {
     EXPECT_EQ(
@@ -195,7 +195,7 @@ TEST(MacroError, DebugFormQuotesEveryMessage) {
   several.add("second");
   EXPECT_EQ(several.debug_form(), R"(Error(["first", "second"]))");
   // A copy keeps its messages whatever becomes of the original.
-  tokens::Optional<tokens::MacroError> original = several;
+  base::Optional<tokens::MacroError> original = several;
   const tokens::MacroError copy = *original;
   original->add("third");
   original.reset();

@@ -42,8 +42,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vantrelo::support::LexedSource;
 using vantrelo::tokens::Delimiter;
-using vantrelo::tokens::LexedSource;
 using vantrelo::tokens::TokenBuffer;
 using vantrelo::tokens::TokenIndex;
 using vantrelo::tokens::TokenKind;
@@ -126,24 +126,23 @@ class Coverage {
     }
   }
   void add(TokenIndex i) { add(TokenRange{i, i + 1}); }
-  void add(const vantrelo::tokens::Optional<TokenIndex>& i) {
+  void add(const vantrelo::base::Optional<TokenIndex>& i) {
     if (i) {
       add(*i);
     }
   }
-  void add(
-      vantrelo::tokens::View<vantrelo::tokens::AttributeInput> attributes) {
+  void add(vantrelo::base::View<vantrelo::item::AttributeInput> attributes) {
     for (const auto& a : attributes) {
       add(a.tokens);
     }
   }
-  void add(const vantrelo::tokens::FieldSet& set) {
+  void add(const vantrelo::item::FieldSet& set) {
     if (!set.group) {
       return;
     }
     add(*set.group);
     add(t_.close_of(*set.group));
-    for (const vantrelo::tokens::FieldInput& f : set.fields) {
+    for (const vantrelo::item::FieldInput& f : set.fields) {
       add(f.attributes);
       add(f.visibility);
       if (f.name) {
@@ -199,18 +198,18 @@ TokenIndex open_of(const TokenBuffer& t, TokenIndex close) {
   return open;
 }
 
-std::optional<Uncovered> check_coverage(
-    const TokenBuffer& t, const vantrelo::tokens::ItemInput& item) {
+std::optional<Uncovered> check_coverage(const TokenBuffer& t,
+                                        const vantrelo::item::ItemInput& item) {
   Coverage coverage(t);
   std::optional<TokenIndex> variant_visibility;
   coverage.add(item.attributes);
   coverage.add(item.visibility);
   coverage.add(item.keyword);
   coverage.add(item.name.index);
-  const vantrelo::tokens::GenericsInput& g = item.generics;
+  const vantrelo::item::GenericsInput& g = item.generics;
   coverage.add(g.open);
   coverage.add(g.close);
-  for (const vantrelo::tokens::GenericParamInput& p : g.params) {
+  for (const vantrelo::item::GenericParamInput& p : g.params) {
     coverage.add(p.attributes);
     coverage.add(p.const_token);
     coverage.add(p.name);
@@ -228,11 +227,11 @@ std::optional<Uncovered> check_coverage(
     }
   }
   coverage.add(item.body.fields);
-  if (item.body.kind == vantrelo::tokens::BodyKind::Enum) {
+  if (item.body.kind == vantrelo::item::BodyKind::Enum) {
     // The variants' brace group ends the item; find its open record.
     coverage.add(open_of(t, t.size() - 1));
     coverage.add(t.size() - 1);
-    for (const vantrelo::tokens::VariantInput& v : item.body.variants) {
+    for (const vantrelo::item::VariantInput& v : item.body.variants) {
       // The parser reads and drops a visibility here, which rustc rejects
       // but which libc's c_enum! takes as the constants' visibility.
       TokenIndex before = v.name.index;
@@ -275,15 +274,15 @@ class Rebuild {
  public:
   explicit Rebuild(const TokenBuffer& t) : t_(t) {}
 
-  vantrelo::tokens::TokenStream item(const vantrelo::tokens::ItemInput& item) {
-    using vantrelo::tokens::BodyKind;
-    using vantrelo::tokens::FieldShape;
+  vantrelo::tokens::TokenStream item(const vantrelo::item::ItemInput& item) {
+    using vantrelo::item::BodyKind;
+    using vantrelo::item::FieldShape;
     attributes(item.attributes);
     out_.copy(t_, item.visibility);
     out_.copy(item.keyword);
     out_.copy(item.name.index);
     generics(item.generics);
-    const vantrelo::tokens::FieldSet& fields = item.body.fields;
+    const vantrelo::item::FieldSet& fields = item.body.fields;
     switch (item.body.kind) {
       case BodyKind::Struct:
         if (fields.shape == FieldShape::Named) {
@@ -303,7 +302,7 @@ class Rebuild {
         where(item.generics);
         out_.open(Delimiter::Brace);
         for (std::size_t i = 0; i < item.body.variants.size(); ++i) {
-          const vantrelo::tokens::VariantInput& v = item.body.variants[i];
+          const vantrelo::item::VariantInput& v = item.body.variants[i];
           attributes(v.attributes);
           out_.copy(v.name.index);
           field_set(v.fields);
@@ -320,22 +319,21 @@ class Rebuild {
   }
 
  private:
-  void attributes(
-      vantrelo::tokens::View<vantrelo::tokens::AttributeInput> list) {
+  void attributes(vantrelo::base::View<vantrelo::item::AttributeInput> list) {
     for (const auto& a : list) {
       out_.copy(t_, a.tokens);
     }
   }
 
-  void optional(const vantrelo::tokens::Optional<TokenIndex>& i) {
+  void optional(const vantrelo::base::Optional<TokenIndex>& i) {
     if (i) {
       out_.copy(*i);
     }
   }
 
-  void generics(const vantrelo::tokens::GenericsInput& g) {
+  void generics(const vantrelo::item::GenericsInput& g) {
     optional(g.open);
-    for (const vantrelo::tokens::GenericParamInput& p : g.params) {
+    for (const vantrelo::item::GenericParamInput& p : g.params) {
       attributes(p.attributes);
       optional(p.const_token);
       out_.copy(t_, p.name);
@@ -350,7 +348,7 @@ class Rebuild {
     optional(g.close);
   }
 
-  void where(const vantrelo::tokens::GenericsInput& g) {
+  void where(const vantrelo::item::GenericsInput& g) {
     if (!g.where_clause) {
       return;
     }
@@ -367,7 +365,7 @@ class Rebuild {
     }
   }
 
-  void field_set(const vantrelo::tokens::FieldSet& set) {
+  void field_set(const vantrelo::item::FieldSet& set) {
     if (!set.group) {
       return;
     }
@@ -375,7 +373,7 @@ class Rebuild {
     const TokenIndex close = t_.close_of(*set.group);
     out_.open(d);
     for (std::size_t i = 0; i < set.fields.size(); ++i) {
-      const vantrelo::tokens::FieldInput& f = set.fields[i];
+      const vantrelo::item::FieldInput& f = set.fields[i];
       attributes(f.attributes);
       out_.copy(t_, f.visibility);
       if (f.name) {
@@ -400,7 +398,7 @@ class Rebuild {
 // token must be the input record at its own place, a made one the same
 // token as the input has there.
 std::optional<Uncovered> check_round_trip(
-    const TokenBuffer& t, const vantrelo::tokens::ItemInput& item) {
+    const TokenBuffer& t, const vantrelo::item::ItemInput& item) {
   const vantrelo::tokens::TokenStream out = Rebuild(t).item(item);
   TokenIndex pos = 0;
   const auto differs = [&](std::string what) {
@@ -659,9 +657,9 @@ class FileScan {
       }
     }
     const TokenBuffer item(
-        vantrelo::tokens::View<vt_record>(records.data(), records.size()),
+        vantrelo::base::View<vt_record>(records.data(), records.size()),
         t_.text_buffer());
-    const auto parsed = vantrelo::tokens::parse_item(item);
+    const auto parsed = vantrelo::item::parse_item(item);
     std::string message;
     TokenIndex at = begin;
     if (parsed.ok()) {
@@ -712,7 +710,7 @@ void scan_file(const fs::path& path, Totals& totals, const Options& options) {
     return;
   }
   const auto lexed =
-      vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
+      vantrelo::support::lex(source, vantrelo::support::Spacing::Compiler);
   if (!lexed.ok()) {
     totals.lex_failures.push_back(path.string() + ": " +
                                   std::string(lexed.error().message(0)));

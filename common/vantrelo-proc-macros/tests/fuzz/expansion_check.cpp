@@ -44,7 +44,7 @@ bool is_decimal_at_most(std::string_view text, std::string_view max) {
 // What `str::parse::<proc_macro::Literal>` takes: one literal, or `-` and a
 // numeric literal.
 bool is_one_literal(std::string_view text) {
-  const auto lexed = tokens::lex(text, tokens::Spacing::Compiler);
+  const auto lexed = support::lex(text, support::Spacing::Compiler);
   if (!lexed.ok()) {
     return false;
   }
@@ -64,7 +64,7 @@ class Checker {
     texts_are_utf8_ = true;
     for (const vt_record& r : input) {
       if (std::size_t{r.text_start} + r.text_len <= text.size() &&
-          !tokens::is_valid_utf8(text.substr(r.text_start, r.text_len))) {
+          !base::is_valid_utf8(text.substr(r.text_start, r.text_len))) {
         texts_are_utf8_ = false;
       }
     }
@@ -98,7 +98,7 @@ class Checker {
         violated(macro_, "a failure without a message");
       }
       if (texts_are_utf8_ &&
-          !tokens::is_valid_utf8(std::string_view(out.text, out.text_len))) {
+          !base::is_valid_utf8(std::string_view(out.text, out.text_len))) {
         violated(macro_, "a message that is not UTF-8");
       }
       return;
@@ -147,7 +147,7 @@ class Checker {
       violated(macro_, "text out of bounds" + at);
     }
     const std::string_view t = text.substr(r.text_start, r.text_len);
-    if (texts_are_utf8_ && !tokens::is_valid_utf8(t)) {
+    if (texts_are_utf8_ && !base::is_valid_utf8(t)) {
       violated(macro_, "text that is not UTF-8" + at);
     }
     switch (r.kind) {
@@ -204,7 +204,7 @@ class Checker {
   // What `str::parse::<proc_macro::TokenStream>` takes without a
   // diagnostic: text the compiler lexes into whole trees.
   void check_source(std::string_view t, const std::string& at) const {
-    const auto lexed = tokens::lex(t, tokens::Spacing::Compiler);
+    const auto lexed = support::lex(t, support::Spacing::Compiler);
     if (!lexed.ok() || lexed.value().records.empty()) {
       violated(macro_, "a source record that does not lex" + at);
     }

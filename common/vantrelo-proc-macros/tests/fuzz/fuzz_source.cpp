@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace vantrelo;
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  const auto lexed = tokens::lex(source, tokens::Spacing::Compiler);
+  const auto lexed = support::lex(source, support::Spacing::Compiler);
   if (!lexed.ok()) {
     if (lexed.error().message_count() == 0 ||
         lexed.error().message(0).empty()) {
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     return 0;
   }
-  const tokens::LexedSource& tokens = lexed.value();
+  const support::LexedSource& tokens = lexed.value();
   if (const auto problem = tokens.buffer().validate(); !problem.empty()) {
     const std::string text(problem.view());
     std::fprintf(stderr, "\nlexer: records that fail validation: %s\n",

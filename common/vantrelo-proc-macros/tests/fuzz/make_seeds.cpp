@@ -36,7 +36,7 @@ struct Fragmented {
   std::vector<bool> invisible;  // leaves encode_records wraps one by one
 };
 
-Fragmented fragments(const vantrelo::tokens::LexedSource& l) {
+Fragmented fragments(const vantrelo::support::LexedSource& l) {
   const vantrelo::tokens::TokenBuffer t = l.buffer();
   Fragmented out;
   for (vantrelo::tokens::TokenIndex i = 0; i < t.size(); ++i) {
@@ -68,11 +68,11 @@ std::size_t seed_file(const fs::path& path, const fs::path& out) {
     return 0;
   }
   const auto lexed =
-      vantrelo::tokens::lex(source, vantrelo::tokens::Spacing::Compiler);
+      vantrelo::support::lex(source, vantrelo::support::Spacing::Compiler);
   if (!lexed.ok()) {
     return 0;
   }
-  const vantrelo::tokens::LexedSource& l = lexed.value();
+  const vantrelo::support::LexedSource& l = lexed.value();
   write_seed(out, vantrelo::fuzz::encode_records(l.records, l.text));
   const Fragmented f = fragments(l);
   write_seed(out,
