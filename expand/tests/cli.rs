@@ -72,6 +72,7 @@ impl Level {
     }
 }
 
+#[automatically_derived]
 #[allow(deprecated)]
 impl ::std::fmt::Display for Level {
     fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {

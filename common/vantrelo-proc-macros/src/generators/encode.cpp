@@ -30,6 +30,7 @@ TokenStream fake_encode(const TokenBuffer& input) {
       item::expect_item(input, "Unable to parse input");
   const item::ImplHeader header = item::split_for_impl(item);
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #impl_generics ::bincode::Encode for #Name #type_generics #where_clause {
           fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E)
@@ -56,6 +57,7 @@ TokenStream fake_decode(const TokenBuffer& input) {
   // `Context = __Context>>`: the template lexer makes `>>` one joint pair,
   // closing both the trait's arguments and the method's parameters.
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #decode_impl_generics ::bincode::Decode<__Context>
           for #Name #type_generics #where_clause {
@@ -64,6 +66,7 @@ TokenStream fake_decode(const TokenBuffer& input) {
               ::std::result::Result::Ok(Self::default())
           }
       }
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #borrow_decode_impl_generics ::bincode::BorrowDecode<'__de, __Context>
           for #Name #type_generics #where_clause {

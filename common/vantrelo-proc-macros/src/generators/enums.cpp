@@ -187,6 +187,7 @@ TokenStream enum_display(const TokenBuffer& input) {
           #[doc = "The variant's name, exactly as written."]
           pub fn to_str(&self) -> &'static str { match self { #arms } }
       }
+      #[automatically_derived]
       #[allow(deprecated)]
       impl ::std::fmt::Display for #Enum {
           fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
@@ -214,6 +215,7 @@ TokenStream enum_from_str(const TokenBuffer& input) {
   static const Template kArm(
       "#text => ::std::result::Result::Ok(Self::#Variant),");
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl ::std::str::FromStr for #Enum {
           type Err = ::std::string::String;
@@ -300,6 +302,7 @@ TokenStream custom_value_enum(const TokenBuffer& input) {
     }
   }
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl ::clap::ValueEnum for #Enum {
           fn value_variants<'a>() -> &'a [Self] {

@@ -261,6 +261,7 @@ TokenStream partial_clone(const TokenBuffer& input) {
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #impl_generics ::vantrelo_common::frontend::PartialClone
           for #Name #type_generics #where_clause {

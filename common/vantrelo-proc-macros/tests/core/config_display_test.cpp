@@ -13,7 +13,8 @@ using testing::expand;
 // generics.
 std::string config_impl(std::string_view statements) {
   std::string text =
-      "#[allow(deprecated)] impl ::std::fmt::Display for «Config» { fn "
+      "#[automatically_derived] #[allow(deprecated)] impl ::std::fmt::Display "
+      "for «Config» { fn "
       "fmt(&self, f: &mut "
       "::std::fmt::Formatter<'_>) -> ::std::fmt::Result { "
       "::std::writeln!(f)?; ";
@@ -84,11 +85,13 @@ TEST(ConfigDisplay, AppendsDisplayAndDebugToEveryTypeParameter) {
   };
   const Case cases[] = {
       {"struct W<T> { x: T }",
-       "#[allow(deprecated)] impl «<» «T»: ::std::fmt::Display + "
+       "#[automatically_derived] #[allow(deprecated)] impl «<» «T»: "
+       "::std::fmt::Display + "
        "::std::fmt::Debug «>» "
        "::std::fmt::Display for «W» «<» «T» «>»"},
       {"struct W<'a, T: Clone, const N: usize = 3> where T: Copy { x: &'a T }",
-       "#[allow(deprecated)] impl «<» «'a» «,» «T» «:» «Clone» + "
+       "#[automatically_derived] #[allow(deprecated)] impl «<» «'a» «,» «T» "
+       "«:» «Clone» + "
        "::std::fmt::Display + "
        "::std::fmt::Debug «,» «const» «N» «:» «usize» «>» ::std::fmt::Display "
        "for «W» «<» «'a» «,» «T» «,» «N» «>» «where» «T» «:» «Copy»"},

@@ -16,7 +16,7 @@ using testing::expand;
 // headers: `head` is what stands between `impl` and the trait, `type` what
 // stands after `for`.
 std::string encode_impl(std::string_view head, std::string_view type) {
-  std::string text = "#[allow(deprecated)] impl ";
+  std::string text = "#[automatically_derived] #[allow(deprecated)] impl ";
   text += head;
   text += " ::bincode::Encode for ";
   text += type;
@@ -31,7 +31,7 @@ std::string encode_impl(std::string_view head, std::string_view type) {
 std::string decode_impls(std::string_view decode_head,
                          std::string_view borrow_decode_head,
                          std::string_view type) {
-  std::string text = "#[allow(deprecated)] impl ";
+  std::string text = "#[automatically_derived] #[allow(deprecated)] impl ";
   text += decode_head;
   text += " ::bincode::Decode<__Context> for ";
   text += type;
@@ -40,8 +40,8 @@ std::string decode_impls(std::string_view decode_head,
       "__Context>>(_decoder: "
       "&mut __D) -> ::std::result::Result<Self, "
       "::bincode::error::DecodeError> { "
-      "::std::result::Result::Ok(Self::default()) } } #[allow(deprecated)] "
-      "impl ";
+      "::std::result::Result::Ok(Self::default()) } } "
+      "#[automatically_derived] #[allow(deprecated)] impl ";
   text += borrow_decode_head;
   text += " ::bincode::BorrowDecode<'__de, __Context> for ";
   text += type;

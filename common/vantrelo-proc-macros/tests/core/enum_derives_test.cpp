@@ -22,7 +22,9 @@ struct FailureCase {
 };
 
 std::string from_str_impl(std::string_view name, std::string_view arms) {
-  std::string text = "#[allow(deprecated)] impl ::std::str::FromStr for «";
+  std::string text =
+      "#[automatically_derived] #[allow(deprecated)] impl "
+      "::std::str::FromStr for «";
   text += name;
   text +=
       "» { type Err = ::std::string::String; fn from_str(s: &str) -> "
@@ -106,7 +108,8 @@ TEST(EnumAll, ListsEveryVariantInDeclarationOrderWithAUsizeCount) {
 
 std::string value_enum_impl(std::string_view listed, std::string_view arms) {
   std::string text =
-      "#[allow(deprecated)] impl ::clap::ValueEnum for «Example» { fn "
+      "#[automatically_derived] #[allow(deprecated)] impl ::clap::ValueEnum "
+      "for «Example» { fn "
       "value_variants<'a>() -> &'a "
       "[Self] { const ALL: &[«Example»] = &[";
   text += listed;

@@ -10,6 +10,7 @@ using testing::describe_template;
 using testing::expand;
 
 constexpr const char* kDisplayImpl = R"(
+    #[automatically_derived]
     #[allow(deprecated)]
     impl ::std::fmt::Display for «Example» {
         fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {

@@ -12,7 +12,8 @@ using testing::expand;
 // The impl around the given method body, for an item `S` without generics.
 std::string partial_clone_impl(std::string_view body) {
   std::string text =
-      "#[allow(deprecated)] impl ::vantrelo_common::frontend::PartialClone "
+      "#[automatically_derived] #[allow(deprecated)] impl "
+      "::vantrelo_common::frontend::PartialClone "
       "for «S» { fn "
       "partial_clone(&self) -> Self { ";
   text += body;
@@ -105,7 +106,7 @@ TEST(PartialClone, BoundsEveryTypeParameterAndDropsDefaults) {
        "::std::clone::Clone::clone(t0), ), }"},
   };
   for (const Case& c : cases) {
-    std::string expected = "#[allow(deprecated)] ";
+    std::string expected = "#[automatically_derived] #[allow(deprecated)] ";
     expected += c.header;
     expected += " { fn partial_clone(&self) -> Self { ";
     expected += c.body;
