@@ -190,8 +190,8 @@ TokenStream enum_display(const TokenBuffer& input) {
       #[automatically_derived]
       #[allow(deprecated)]
       impl ::std::fmt::Display for #Enum {
-          fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-              ::std::write!(f, "{}", self.to_str())
+          fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+              ::std::write!(__f, "{}", self.to_str())
           }
       })");
   return kOutput.expand({{"Enum", copied(item.name.index)},
@@ -219,10 +219,10 @@ TokenStream enum_from_str(const TokenBuffer& input) {
       #[allow(deprecated)]
       impl ::std::str::FromStr for #Enum {
           type Err = ::std::string::String;
-          fn from_str(s: &str) -> ::std::result::Result<Self, Self::Err> {
-              match s.to_ascii_lowercase().as_str() {
+          fn from_str(__s: &str) -> ::std::result::Result<Self, Self::Err> {
+              match __s.to_ascii_lowercase().as_str() {
                   #arms
-                  _ => ::std::result::Result::Err(::std::format!(#message, s))
+                  _ => ::std::result::Result::Err(::std::format!(#message, __s))
               }
           }
       })");

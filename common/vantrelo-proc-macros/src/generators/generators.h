@@ -6,6 +6,10 @@
 //   and bincode's derives write it: lints about code as a person wrote it
 //   (`single_use_lifetimes` on `impl<'a> Trait for B<'a>`, clippy's) then
 //   leave it alone. Inherent impls never carry it: rustc rejects it there.
+// - Every local, parameter and binding a template introduces has a `__`
+//   name (`__f`, `__s`, `__value`, `__self_0`): the output resolves names
+//   at the call site, where a unit struct or constant named `value` would
+//   turn a binding `value` into a pattern matching it.
 
 #pragma once
 

@@ -21,7 +21,7 @@ std::string encode_impl(std::string_view head, std::string_view type) {
   text += " ::bincode::Encode for ";
   text += type;
   text +=
-      " { fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E) "
+      " { fn encode<__E: ::bincode::enc::Encoder>(&self, __encoder: &mut __E) "
       "-> "
       "::std::result::Result<(), ::bincode::error::EncodeError> { "
       "::std::result::Result::Ok(()) } }";
@@ -37,7 +37,7 @@ std::string decode_impls(std::string_view decode_head,
   text += type;
   text +=
       " { fn decode<__D: ::bincode::de::Decoder<Context = "
-      "__Context>>(_decoder: "
+      "__Context>>(__decoder: "
       "&mut __D) -> ::std::result::Result<Self, "
       "::bincode::error::DecodeError> { "
       "::std::result::Result::Ok(Self::default()) } } "
@@ -47,7 +47,7 @@ std::string decode_impls(std::string_view decode_head,
   text += type;
   text +=
       " { fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = "
-      "__Context>>(_decoder: &mut __D) -> ::std::result::Result<Self, "
+      "__Context>>(__decoder: &mut __D) -> ::std::result::Result<Self, "
       "::bincode::error::DecodeError> { "
       "::std::result::Result::Ok(Self::default()) } }";
   return describe_template(text);

@@ -27,13 +27,13 @@ std::string from_str_impl(std::string_view name, std::string_view arms) {
       "::std::str::FromStr for «";
   text += name;
   text +=
-      "» { type Err = ::std::string::String; fn from_str(s: &str) -> "
+      "» { type Err = ::std::string::String; fn from_str(__s: &str) -> "
       "::std::result::Result<Self, Self::Err> { match "
-      "s.to_ascii_lowercase().as_str() { ";
+      "__s.to_ascii_lowercase().as_str() { ";
   text += arms;
   text += " _ => ::std::result::Result::Err(::std::format!(\"invalid ";
   text += name;
-  text += " string: '{}'\", s)) } } }";
+  text += " string: '{}'\", __s)) } } }";
   return text;
 }
 

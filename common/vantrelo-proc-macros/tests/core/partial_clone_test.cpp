@@ -49,15 +49,17 @@ TEST(PartialClone, BuildsEachFieldByItsMode) {
        "«r#type»: ::vantrelo_common::frontend::PartialClone::partial_clone("
        "&self.«r#type»), }"},
       {"enum S { V(u8, #[partial_clone(default)] Vec<u8>, String) }",
-       "match self { Self::«V» ( t0, _, t2, ) => Self::«V» ( "
-       "::std::clone::Clone::clone(t0), ::std::default::Default::default(), "
-       "::std::clone::Clone::clone(t2), ), }"},
+       "match self { Self::«V» ( __self_0, _, __self_2, ) => Self::«V» ( "
+       "::std::clone::Clone::clone(__self_0), "
+       "::std::default::Default::default(), "
+       "::std::clone::Clone::clone(__self_2), ), }"},
       {"enum S { W { a: u8, #[partial_clone(default)] b: Vec<u8>, "
        "#[partial_clone(partial)] c: Inner } }",
-       "match self { Self::«W» { «a», «b»: _, «c», } => Self::«W» { "
-       "«a»: ::std::clone::Clone::clone(«a»), "
+       "match self { Self::«W» { «a»: __self_0, «b»: _, «c»: __self_2, } => "
+       "Self::«W» { «a»: ::std::clone::Clone::clone(__self_0), "
        "«b»: ::std::default::Default::default(), "
-       "«c»: ::vantrelo_common::frontend::PartialClone::partial_clone(«c»), "
+       "«c»: "
+       "::vantrelo_common::frontend::PartialClone::partial_clone(__self_2), "
        "}, }"},
       // Field default values are not read.
       {"struct S { a: u8 = 1, #[partial_clone(default)] b: Vec<u8> = vec![] "
@@ -102,8 +104,8 @@ TEST(PartialClone, BoundsEveryTypeParameterAndDropsDefaults) {
       {"enum G<T: Clone +> { A(T) }",
        "impl «<» «T» «:» «Clone» «+» ::vantrelo_common::frontend::PartialClone "
        "«>» ::vantrelo_common::frontend::PartialClone for «G» «<» «T» «>»",
-       "match self { Self::«A» ( t0, ) => Self::«A» ( "
-       "::std::clone::Clone::clone(t0), ), }"},
+       "match self { Self::«A» ( __self_0, ) => Self::«A» ( "
+       "::std::clone::Clone::clone(__self_0), ), }"},
   };
   for (const Case& c : cases) {
     std::string expected = "#[automatically_derived] #[allow(deprecated)] ";
