@@ -18,7 +18,8 @@
 // otherwise warn at the user's line. Its parameters, `'__de`, `__D` and
 // `__deserializer`, and its locals have names no user writes: the field's
 // type is written in their scope, and a unit struct named `value` would
-// turn a binding `value` into a pattern.
+// turn a binding `value` into a pattern. It is `#[doc(hidden)]`: no reader
+// of the crate's private documentation needs it beside the struct.
 #include <cstdint>
 
 #include "base/array.h"
@@ -220,6 +221,7 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     static const Template kFunction(R"(
         #cfg_attributes
         #[allow(deprecated)]
+        #[doc(hidden)]
         fn #function<'__de, __D>(__deserializer: __D) -> ::std::result::Result<#Type, __D::Error>
         where
             __D: ::serde::Deserializer<'__de>,

@@ -32,7 +32,7 @@ std::string fallback(std::string_view cfg, std::string_view name,
   };
   std::string text(cfg);
   text +=
-      " #[allow(deprecated)] fn " + function +
+      " #[allow(deprecated)] #[doc(hidden)] fn " + function +
       "<'__de, __D>(__deserializer: __D) -> ::std::result::Result<" +
       copy(type) +
       ", __D::Error> where __D: ::serde::Deserializer<'__de>, { let __value "
@@ -55,6 +55,7 @@ TEST(DeserializeDefaultOnError, RewritesTheStructAfterOneFunctionPerField) {
                    "struct Foo { a: u32, b: String }"),
             describe_template(R"(
         #[allow(deprecated)]
+        #[doc(hidden)]
         fn __deserialize_Foo_a_default_on_error<'__de, __D>(__deserializer: __D)
             -> ::std::result::Result<«u32», __D::Error>
         where __D: ::serde::Deserializer<'__de>,
@@ -67,6 +68,7 @@ TEST(DeserializeDefaultOnError, RewritesTheStructAfterOneFunctionPerField) {
             ::std::result::Result::Ok(__value)
         }
         #[allow(deprecated)]
+        #[doc(hidden)]
         fn __deserialize_Foo_b_default_on_error<'__de, __D>(__deserializer: __D)
             -> ::std::result::Result<«String», __D::Error>
         where __D: ::serde::Deserializer<'__de>,
