@@ -35,6 +35,25 @@ pub mod old_number {
     }
 }
 
+/// Deprecated through the raw name, which rustc reads as `deprecated`.
+pub mod raw_deprecated {
+    /// One deprecated variant, one current.
+    #[derive(vantrelo_proc_macros::MatchEachVariantMacro)]
+    pub enum Reading {
+        /// Kept for old data.
+        #[r#deprecated]
+        Old(u8),
+        /// Current.
+        Current(u8),
+    }
+
+    /// Names nothing deprecated itself: only the arm of `Old` does.
+    #[must_use]
+    pub fn value(reading: Reading) -> u8 {
+        match_each_variant!(reading, x => x)
+    }
+}
+
 /// Public, so that the public items generated for it need documentation.
 #[derive(Debug, Clone, Copy, PartialEq, EnumDisplay, EnumFromStr, EnumAll, CustomValueEnum)]
 pub enum Mode {
@@ -142,6 +161,10 @@ fn the_generated_items_work_beside_deprecated_ones() {
     assert_eq!(Number::Large(3).widened(), 3);
     assert_eq!(Number::Wide(4).doubled(), Number::Wide(8));
     assert_eq!(old_number::value(5), 5);
+    assert_eq!(
+        raw_deprecated::value(raw_deprecated::Reading::Current(6)),
+        6
+    );
 
     let settings = Settings {
         port: 80,

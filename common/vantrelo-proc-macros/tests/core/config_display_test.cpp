@@ -70,6 +70,11 @@ TEST(ConfigDisplay, RendersEachPrintedFieldByItsOptions) {
       {"struct Config { #[doc = \"x\"] #[::cfg_display(bogus)] "
        "#[config::cfg_display] a: u8 }",
        R"(::std::write!(__f, "{}", format!("  a: {}", self.«a»)))"},
+      // The raw name is the helper attribute too, as rustc reads it.
+      {"struct Config { #[r#cfg_display(skip)] a: u8, "
+       "#[r#cfg_display(debug_fmt)] "
+       "b: u8 }",
+       R"(::std::write!(__f, "{}", format!("  b: {:?}", self.«b»)))"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&config::config_display, c.source),

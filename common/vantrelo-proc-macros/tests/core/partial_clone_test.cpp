@@ -28,6 +28,9 @@ TEST(PartialClone, BuildsEachFieldByItsMode) {
   };
   const Case cases[] = {
       {"struct S;", "Self"},
+      // The raw name is the helper attribute too, as rustc reads it.
+      {"struct S { #[r#partial_clone(default)] a: Vec<u8> }",
+       "Self { «a»: ::std::default::Default::default(), }"},
       {"struct S {}", "Self { }"},
       {"struct S();", "Self ( )"},
       // Positions count every field, whatever its mode.

@@ -103,6 +103,12 @@ TEST(DeserializeDefaultOnError, KeepsFieldAttributesVisibilitiesAndShapes) {
            "«#[cfg_attr(test, serde(skip))]» «#[::cfg(y)]» «#[cfg(unix)]» "
            "#[serde(deserialize_with "
            "= \"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
+      // rustc reads raw names as the attributes themselves.
+      {"#[r#derive(D)] struct Foo { #[r#cfg(unix)] a: u8 }",
+       fallback("«#[r#cfg(unix)]»", "Foo", "a", "u8") +
+           " «#[r#derive(D)]» struct «Foo» { «#[r#cfg(unix)]» "
+           "#[serde(deserialize_with "
+           "= \"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
       // A cfg_attr gives the function its `cfg`s alone, nested cfg_attrs
       // kept around the ones they hold; one that holds none gives nothing.
       {"#[derive(D)] struct Foo { #[cfg_attr(all(), doc = \"d\", cfg(a), "
