@@ -38,7 +38,7 @@ pub mod old_number {
 /// Deprecated through the raw name, which rustc reads as `deprecated`.
 pub mod raw_deprecated {
     /// One deprecated variant, one current.
-    #[derive(vantrelo_proc_macros::MatchEachVariantMacro)]
+    #[derive(Clone, Copy, vantrelo_proc_macros::MatchEachVariantMacro)]
     pub enum Reading {
         /// Kept for old data.
         #[r#deprecated]
