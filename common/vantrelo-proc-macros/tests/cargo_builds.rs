@@ -1,5 +1,6 @@
 //! Crates built by cargo itself, for what a trybuild case cannot ask of
-//! rustc: documentation of private items. Each is a small package written
+//! rustc: documentation of private items, and `RUSTFLAGS`, which reach this
+//! crate too when cargo is given no `--target`. Each is a small package written
 //! under cargo's temporary folder for tests, with a target folder of its own
 //! that stays there between runs (later runs rebuild only what changed).
 //! They build offline: their dependencies are this crate's own
@@ -77,4 +78,46 @@ struct Settings {
         !listing.contains("__deserialize_"),
         "a fallback function is listed"
     );
+}
+
+#[test]
+fn failures_under_panic_abort_still_show_their_messages() {
+    // A panic in a macro built with panic=abort aborts rustc with no text:
+    // these messages reach the user only through compile_error!.
+    let dir = package(
+        "panic_abort",
+        "",
+        "#[derive(vantrelo_proc_macros::EnumDisplay)]
+pub struct NotAnEnum;
+
+#[vantrelo_proc_macros::deserialize_default_on_error]
+pub enum NotAStruct {
+    A,
+}
+",
+    );
+    let output = cargo(&dir, &["build"], "-Cpanic=abort");
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(!output.status.success(), "{stderr}");
+    let expected = [
+        (
+            "error: EnumDisplay derive macro can only be applied to enums; NotAnEnum is not an enum",
+            "src/lib.rs:1:",
+        ),
+        (
+            "error: macro can only be applied to struct definitions",
+            "src/lib.rs:4:",
+        ),
+    ];
+    for (message, place) in expected {
+        let at = stderr
+            .find(message)
+            .unwrap_or_else(|| panic!("no {message:?} in:\n{stderr}"));
+        let next_line = stderr[at..].lines().nth(1).unwrap_or_default();
+        assert!(
+            next_line.contains(place),
+            "{message:?} not at {place}:\n{stderr}"
+        );
+    }
+    assert!(!stderr.contains("SIGABRT"), "{stderr}");
 }
