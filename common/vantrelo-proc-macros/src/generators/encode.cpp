@@ -9,11 +9,12 @@
 // lifetimes first, so `'__de` and the item's lifetimes lead. No bound is
 // added: whatever `Self::default()` needs comes from the item's own bounds.
 //
-// Every parameter the impls introduce (`__E`, `__D`, `__Context`, `'__de`,
-// `__encoder`, `__decoder`) has a name no user writes, as serde's and bincode's
-// own derives do: the item's parameters, which may well be `E`, `D`, `Context`
-// or `'de`, share their scope. Each impl names the item with its own span, so
-// it carries
+// Every parameter the impls and their methods introduce (`__E`, `__D`,
+// `__Context`, `'__de`, `__encoder`, `__decoder`) has a name no user
+// writes, as serde's and bincode's own derives do: the item's parameters,
+// which may well be `E`, `D`, `Context` or `'de`, share their scope, and a
+// unit struct named `encoder` would turn a binding of that name into a
+// pattern. Each impl names the item with its own span, so it carries
 // `#[allow(deprecated)]`: a deprecated item would warn at the user's line.
 #include "generators/generators.h"
 #include "item/generics.h"
