@@ -72,10 +72,11 @@ impl Level {
     }
 }
 
+#[automatically_derived]
 #[allow(deprecated)]
 impl ::std::fmt::Display for Level {
-    fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-        ::std::write!(f, "{}", self.to_str())
+    fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+        ::std::write!(__f, "{}", self.to_str())
     }
 }
 "#

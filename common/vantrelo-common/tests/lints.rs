@@ -1,7 +1,10 @@
-//! PartialClone's output compiled under `-D warnings`, naming deprecated
-//! types, variants and fields. A warning fails this file's build.
+//! `PartialClone`'s output compiled under `-D warnings` and
+//! `single_use_lifetimes` (and clippy's pedantic group, under `cargo
+//! clippy`), naming deprecated types, variants and fields. A warning fails
+//! this file's build.
 
-#![deny(warnings)]
+#![deny(single_use_lifetimes, warnings)]
+#![warn(clippy::pedantic)]
 
 use vantrelo_common::frontend::PartialClone;
 
@@ -28,6 +31,13 @@ enum Job {
 #[derive(Debug, PartialEq, PartialClone)]
 struct Old(u8);
 
+/// One lifetime, used once in the impl header the derive writes
+/// (`impl<'a> PartialClone for Borrowed<'a>`).
+#[derive(Debug, PartialEq, PartialClone)]
+struct Borrowed<'a> {
+    text: &'a str,
+}
+
 #[test]
 #[allow(deprecated)]
 fn the_generated_impls_work_beside_deprecated_items() {
@@ -41,4 +51,6 @@ fn the_generated_impls_work_beside_deprecated_items() {
     );
     assert_eq!(Job::Idle.partial_clone(), Job::Idle);
     assert_eq!(Old(1).partial_clone(), Old(1));
+    let borrowed = Borrowed { text: "x" };
+    assert_eq!(borrowed.partial_clone(), borrowed);
 }

@@ -8,7 +8,8 @@
 //! collected once. Made tokens get `Span::call_site()`; literals use the typed
 //! constructors. The core's memory is freed on every path before a panic
 //! leaves the macro. A failure becomes a panic with exactly the core's
-//! message, which rustc shows as "help: message: ...".
+//! message, which rustc shows as "help: message: ..."; in a build with
+//! `panic = "abort"`, a `compile_error!` with that message instead.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -410,5 +411,38 @@ pub fn expand(name: &str, item: TokenStream) -> TokenStream {
     }
     let message = String::from_utf8_lossy(expansion.text()).into_owned();
     drop(expansion);
+    fail(&message)
+}
+
+/// The failure route: a panic with exactly the message.
+#[cfg(not(panic = "abort"))]
+fn fail(message: &str) -> TokenStream {
     panic!("{message}");
+}
+
+/// Built with `panic = "abort"` (RUSTFLAGS reach proc macros when cargo is
+/// given no `--target`), a panic would abort rustc with no text at all, so
+/// the message comes out as `::core::compile_error!("message");` at the
+/// call site instead, which rustc shows as the error of the macro use.
+#[cfg(panic = "abort")]
+fn fail(message: &str) -> TokenStream {
+    let call_site = Span::call_site();
+    let path_separator = || {
+        [
+            TokenTree::Punct(Punct::new(':', Spacing::Joint)),
+            TokenTree::Punct(Punct::new(':', Spacing::Alone)),
+        ]
+    };
+    let mut out: Vec<TokenTree> = Vec::with_capacity(9);
+    out.extend(path_separator());
+    out.push(TokenTree::Ident(Ident::new("core", call_site)));
+    out.extend(path_separator());
+    out.push(TokenTree::Ident(Ident::new("compile_error", call_site)));
+    out.push(TokenTree::Punct(Punct::new('!', Spacing::Alone)));
+    out.push(TokenTree::Group(Group::new(
+        Delimiter::Parenthesis,
+        TokenTree::Literal(Literal::string(message)).into(),
+    )));
+    out.push(TokenTree::Punct(Punct::new(';', Spacing::Alone)));
+    out.into_iter().collect()
 }

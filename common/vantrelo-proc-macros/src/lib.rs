@@ -10,7 +10,10 @@
 //! `Cargo.lock`, but is downloaded and compiled only there.
 //!
 //! Every failure is reported as the macro's panic message, which rustc shows
-//! under the failed derive as `help: message: ...`.
+//! under the failed derive as `help: message: ...`. Built with
+//! `-Cpanic=abort` (which `RUSTFLAGS` hands proc macros too when cargo gets
+//! no `--target`), where a panic would abort the compiler without a word,
+//! the macros report the same message through `compile_error!` instead.
 
 mod bridge;
 

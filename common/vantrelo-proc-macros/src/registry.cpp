@@ -73,6 +73,13 @@ extern "C" void vt_expand(const char* name, size_t name_len,
   Owner* owner = nullptr;
   try {
     owner = new Owner;
+    // A limit the user's input passed is no malformed record: it is told as
+    // it is, before the records are looked at.
+    if (const base::Text too_large =
+            tokens::input_size_problem(record_count, text_len);
+        !too_large.empty()) {
+      tokens::fail(too_large);
+    }
     const tokens::TokenBuffer input(
         base::View<vt_record>(records, record_count),
         base::TextView(text, text_len));

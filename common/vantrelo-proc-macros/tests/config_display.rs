@@ -283,3 +283,21 @@ fn tricky_generics_render_into_a_working_impl() {
         "config: \n  text: t\n  items: [1, 2, 3]\n  unit: 7"
     );
 }
+
+#[test]
+fn the_attribute_written_raw_is_read_too() {
+    // rustc takes `r#cfg_display` for the helper attribute itself.
+    #[derive(ConfigDisplay)]
+    struct Raw {
+        #[r#cfg_display(skip)]
+        #[allow(dead_code)]
+        secret: String,
+        #[r#cfg_display(debug_fmt)]
+        name: String,
+    }
+    let raw = Raw {
+        secret: "hunter2".into(),
+        name: "a".into(),
+    };
+    assert_eq!(printed(&raw), "config: \n  name: \"a\"");
+}

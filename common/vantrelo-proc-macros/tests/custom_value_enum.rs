@@ -108,3 +108,16 @@ fn an_enum_whose_every_variant_is_skipped_has_no_values() {
     assert!(Nothing::value_variants().is_empty());
     assert!(Nothing::Only.to_possible_value().is_none());
 }
+
+#[test]
+fn the_attribute_written_raw_skips_too() {
+    // rustc takes `r#value_enum` for the helper attribute itself.
+    #[derive(Debug, Clone, Copy, PartialEq, EnumDisplay, CustomValueEnum)]
+    enum Raw {
+        #[r#value_enum(skip)]
+        Hidden,
+        Shown,
+    }
+    assert_eq!(Raw::value_variants(), [Raw::Shown]);
+    assert!(Raw::Hidden.to_possible_value().is_none());
+}

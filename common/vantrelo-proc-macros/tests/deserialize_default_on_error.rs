@@ -218,6 +218,8 @@ fn option_and_vec_fields_fall_back_whole() {
 struct WithCfg {
     #[cfg(not(test))]
     absent: u32,
+    #[r#cfg(any())]
+    absent_raw: u32,
     #[cfg(test)]
     #[serde(rename = "present-value")]
     present: u32,

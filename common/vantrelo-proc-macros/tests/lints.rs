@@ -1,9 +1,11 @@
 //! Every macro's output compiled under the lints a library may deny:
-//! `missing_docs` and `-D warnings`, with deprecated types, variants and
-//! fields that the generated code names. A warning fails this file's build.
-//! (PartialClone's cases are in vantrelo-common's tests.)
+//! `missing_docs`, `single_use_lifetimes` and `-D warnings` (and clippy's
+//! pedantic group, under `cargo clippy`), with deprecated types, variants
+//! and fields that the generated code names. A warning fails this file's
+//! build. (`PartialClone`'s cases are in vantrelo-common's tests.)
 
-#![deny(missing_docs, warnings)]
+#![deny(missing_docs, single_use_lifetimes, warnings)]
+#![warn(clippy::pedantic)]
 
 use vantrelo_proc_macros::{
     deserialize_default_on_error, ConfigDisplay, CustomValueEnum, EnumAll, EnumDisplay,
@@ -27,8 +29,28 @@ pub mod old_number {
     }
 
     /// Names nothing deprecated itself: only the arms do.
+    #[must_use]
     pub fn value(raw: u8) -> u8 {
         match_each_variant!(make(raw), n => n)
+    }
+}
+
+/// Deprecated through the raw name, which rustc reads as `deprecated`.
+pub mod raw_deprecated {
+    /// One deprecated variant, one current.
+    #[derive(Clone, Copy, vantrelo_proc_macros::MatchEachVariantMacro)]
+    pub enum Reading {
+        /// Kept for old data.
+        #[r#deprecated]
+        Old(u8),
+        /// Current.
+        Current(u8),
+    }
+
+    /// Names nothing deprecated itself: only the arm of `Old` does.
+    #[must_use]
+    pub fn value(reading: Reading) -> u8 {
+        match_each_variant!(reading, x => x)
     }
 }
 
@@ -65,11 +87,13 @@ pub enum Number {
 
 impl Number {
     /// The value, widened.
+    #[must_use]
     pub fn widened(&self) -> u64 {
         match_each_variant!(*self, n => u64::from(n))
     }
 
     /// The value, doubled in its own variant.
+    #[must_use]
     pub fn doubled(self) -> Self {
         match_each_variant!(self, n => :variant(n * 2))
     }
@@ -91,6 +115,15 @@ pub struct Settings {
 pub struct OldSettings {
     /// The only one.
     pub port: u16,
+}
+
+/// One lifetime, used once in each impl header the derives write
+/// (`impl<'a> Trait for Borrowed<'a>`), which `single_use_lifetimes` flags
+/// in code a person wrote.
+#[derive(Default, ConfigDisplay, FakeEncode, FakeDecode)]
+pub struct Borrowed<'a> {
+    /// Borrowed text.
+    pub text: &'a str,
 }
 
 /// A deprecated field: its fallback function names it.
@@ -128,6 +161,10 @@ fn the_generated_items_work_beside_deprecated_ones() {
     assert_eq!(Number::Large(3).widened(), 3);
     assert_eq!(Number::Wide(4).doubled(), Number::Wide(8));
     assert_eq!(old_number::value(5), 5);
+    assert_eq!(
+        raw_deprecated::value(raw_deprecated::Reading::Current(6)),
+        6
+    );
 
     let settings = Settings {
         port: 80,
@@ -137,6 +174,13 @@ fn the_generated_items_work_beside_deprecated_ones() {
     assert_eq!(OldSettings { port: 1 }.to_string(), "\n  port: 1");
     let bytes = bincode::encode_to_vec(&settings, bincode::config::standard()).unwrap();
     assert!(bytes.is_empty());
+
+    let borrowed = Borrowed { text: "x" };
+    assert_eq!(borrowed.to_string(), "\n  text: x");
+    let bytes = bincode::encode_to_vec(&borrowed, bincode::config::standard()).unwrap();
+    let (decoded, _): (Borrowed, _) =
+        bincode::borrow_decode_from_slice(&bytes, bincode::config::standard()).unwrap();
+    assert_eq!(decoded.text, "");
 
     let fallback: Fallback = toml::from_str("port = 1\nlegacy_port = \"x\"").unwrap();
     assert_eq!(

@@ -61,10 +61,11 @@ void field_value(const ItemInput& item, const FieldInput& field,
 
   if (optional) {
     static const Template kOptional(
-        "self.#field.as_ref().map(|f| format!(#label, f))"
+        "self.#field.as_ref().map(|__value| format!(#label, __value))"
         ".unwrap_or_else(|| #none.into())");
     static const Template kOptionalPath(
-        "self.#field.as_ref().map(|f| format!(#label, f.display()))"
+        "self.#field.as_ref().map(|__value| format!(#label, "
+        "__value.display()))"
         ".unwrap_or_else(|| #none.into())");
     (path ? kOptionalPath : kOptional)
         .expand_into(
@@ -136,8 +137,8 @@ TokenStream config_display(const TokenBuffer& input) {
     }
     field_value(item, *field, *field->name, options, value, label);
     // The last statement has no `?;`: its result is the result of fmt.
-    static const Template kLine(R"(::std::writeln!(f, "{}", #value)?;)");
-    static const Template kLast(R"(::std::write!(f, "{}", #value))");
+    static const Template kLine(R"(::std::writeln!(__f, "{}", #value)?;)");
+    static const Template kLast(R"(::std::write!(__f, "{}", #value))");
     (i + 1 < printed.size() ? kLine : kLast)
         .expand_into(statements, {{"value", value}});
   }
@@ -148,10 +149,11 @@ TokenStream config_display(const TokenBuffer& input) {
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #impl_generics ::std::fmt::Display for #Name #type_generics #where_clause {
-          fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-              ::std::writeln!(f)?;
+          fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+              ::std::writeln!(__f)?;
               #statements
           }
       })");

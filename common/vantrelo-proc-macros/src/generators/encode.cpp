@@ -9,10 +9,12 @@
 // lifetimes first, so `'__de` and the item's lifetimes lead. No bound is
 // added: whatever `Self::default()` needs comes from the item's own bounds.
 //
-// Every parameter the impls introduce (`__E`, `__D`, `__Context`, `'__de`)
-// has a name no user writes, as serde's and bincode's own derives do: the
-// item's parameters, which may well be `E`, `D`, `Context` or `'de`, share
-// their scope. Each impl names the item with its own span, so it carries
+// Every parameter the impls and their methods introduce (`__E`, `__D`,
+// `__Context`, `'__de`, `__encoder`, `__decoder`) has a name no user
+// writes, as serde's and bincode's own derives do: the item's parameters,
+// which may well be `E`, `D`, `Context` or `'de`, share their scope, and a
+// unit struct named `encoder` would turn a binding of that name into a
+// pattern. Each impl names the item with its own span, so it carries
 // `#[allow(deprecated)]`: a deprecated item would warn at the user's line.
 #include "generators/generators.h"
 #include "item/generics.h"
@@ -30,9 +32,10 @@ TokenStream fake_encode(const TokenBuffer& input) {
       item::expect_item(input, "Unable to parse input");
   const item::ImplHeader header = item::split_for_impl(item);
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #impl_generics ::bincode::Encode for #Name #type_generics #where_clause {
-          fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E)
+          fn encode<__E: ::bincode::enc::Encoder>(&self, __encoder: &mut __E)
               -> ::std::result::Result<(), ::bincode::error::EncodeError> {
               ::std::result::Result::Ok(())
           }
@@ -56,19 +59,21 @@ TokenStream fake_decode(const TokenBuffer& input) {
   // `Context = __Context>>`: the template lexer makes `>>` one joint pair,
   // closing both the trait's arguments and the method's parameters.
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #decode_impl_generics ::bincode::Decode<__Context>
           for #Name #type_generics #where_clause {
-          fn decode<__D: ::bincode::de::Decoder<Context = __Context>>(_decoder: &mut __D)
+          fn decode<__D: ::bincode::de::Decoder<Context = __Context>>(__decoder: &mut __D)
               -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
               ::std::result::Result::Ok(Self::default())
           }
       }
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #borrow_decode_impl_generics ::bincode::BorrowDecode<'__de, __Context>
           for #Name #type_generics #where_clause {
           fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = __Context>>(
-              _decoder: &mut __D)
+              __decoder: &mut __D)
               -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
               ::std::result::Result::Ok(Self::default())
           }

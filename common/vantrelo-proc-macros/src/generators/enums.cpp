@@ -187,10 +187,11 @@ TokenStream enum_display(const TokenBuffer& input) {
           #[doc = "The variant's name, exactly as written."]
           pub fn to_str(&self) -> &'static str { match self { #arms } }
       }
+      #[automatically_derived]
       #[allow(deprecated)]
       impl ::std::fmt::Display for #Enum {
-          fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-              ::std::write!(f, "{}", self.to_str())
+          fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+              ::std::write!(__f, "{}", self.to_str())
           }
       })");
   return kOutput.expand({{"Enum", copied(item.name.index)},
@@ -214,13 +215,14 @@ TokenStream enum_from_str(const TokenBuffer& input) {
   static const Template kArm(
       "#text => ::std::result::Result::Ok(Self::#Variant),");
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl ::std::str::FromStr for #Enum {
           type Err = ::std::string::String;
-          fn from_str(s: &str) -> ::std::result::Result<Self, Self::Err> {
-              match s.to_ascii_lowercase().as_str() {
+          fn from_str(__s: &str) -> ::std::result::Result<Self, Self::Err> {
+              match __s.to_ascii_lowercase().as_str() {
                   #arms
-                  _ => ::std::result::Result::Err(::std::format!(#message, s))
+                  _ => ::std::result::Result::Err(::std::format!(#message, __s))
               }
           }
       })");
@@ -300,6 +302,7 @@ TokenStream custom_value_enum(const TokenBuffer& input) {
     }
   }
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl ::clap::ValueEnum for #Enum {
           fn value_variants<'a>() -> &'a [Self] {

@@ -1,5 +1,16 @@
 // Every generator of the library: the item's tokens in, the output out, or
 // an ExpansionFailure thrown with the exact message.
+//
+// What the generators share in their templates:
+// - Every trait impl carries `#[automatically_derived]`, as std's, serde's
+//   and bincode's derives write it: lints about code as a person wrote it
+//   (`single_use_lifetimes` on `impl<'a> Trait for B<'a>`, clippy's) then
+//   leave it alone. Inherent impls never carry it: rustc rejects it there.
+// - Every local, parameter and binding a template introduces has a `__`
+//   name (`__f`, `__s`, `__value`, `__self_0`): the output resolves names
+//   at the call site, where a unit struct or constant named `value` would
+//   turn a binding `value` into a pattern matching it.
+
 #pragma once
 
 #include "tokens/token_buffer.h"

@@ -48,8 +48,8 @@ Array<PartialCloneAttr> partial_clone_modes(const ItemInput& item,
 enum class Place {
   NamedStruct,     // `self.x`
   UnnamedStruct,   // `self.0`, by position
-  NamedVariant,    // the arm's binding `x`, the field's own name
-  UnnamedVariant,  // the arm's binding `t0`, or `_` when defaulted
+  NamedVariant,    // the arm's binding `__self_0` of the field `x: ...`
+  UnnamedVariant,  // the arm's binding `__self_0`
 };
 
 const Template& by_mode(PartialCloneAttr mode, const Template& cloned,
@@ -91,10 +91,10 @@ const Template& partial_clone_entry(Place place, PartialCloneAttr mode) {
     }
     case Place::NamedVariant: {
       static const Template kCloned(
-          "#field: ::std::clone::Clone::clone(#field),");
+          "#field: ::std::clone::Clone::clone(#binding),");
       static const Template kPartial(
           "#field: ::vantrelo_common::frontend::PartialClone::partial_clone("
-          "#field),");
+          "#binding),");
       static const Template kDefaulted(
           "#field: ::std::default::Default::default(),");
       return by_mode(mode, kCloned, kPartial, kDefaulted);
@@ -109,23 +109,38 @@ const Template& partial_clone_entry(Place place, PartialCloneAttr mode) {
   return by_mode(mode, kCloned, kPartial, kDefaulted);
 }
 
-// `Self::V { a, b: _, } => Self::V { a: ..., b: ..., }`; the binding of a
-// named field is its own name.
+// The arm's binding of the field at `position`, `__self_0`, or `_` when
+// the field is defaulted: named by position whatever the modes of the
+// fields before it. Never the field's own name, which a unit struct or a
+// constant of that name in scope would turn into a pattern.
+TokenStream partial_clone_binding(std::size_t position, PartialCloneAttr mode,
+                                  base::Text& name) {
+  if (mode == PartialCloneAttr::Defaulted) {
+    return tokens::made_ident("_");
+  }
+  name.clear();
+  name += "__self_";
+  name.append_number(position);
+  return tokens::made_ident(name);
+}
+
+// `Self::V { a: __self_0, b: _, } => Self::V { a: ..., b: ..., }`.
 void partial_clone_named_arm(TokenStream& arms, const ItemInput& item,
                              const VariantInput& variant) {
   const Array<PartialCloneAttr> modes =
       partial_clone_modes(item, variant.fields);
-  static const Template kBound("#field,");
-  static const Template kIgnored("#field: _,");
+  static const Template kPattern("#field: #binding,");
   TokenStream patterns;
   TokenStream inits;
+  base::Text binding_name;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     const tokens::CopiedTree field =
         copied(variant.fields.fields[i].name->index);
-    (modes[i] == PartialCloneAttr::Defaulted ? kIgnored : kBound)
-        .expand_into(patterns, {{"field", field}});
+    const TokenStream binding =
+        partial_clone_binding(i, modes[i], binding_name);
+    kPattern.expand_into(patterns, {{"field", field}, {"binding", binding}});
     partial_clone_entry(Place::NamedVariant, modes[i])
-        .expand_into(inits, {{"field", field}});
+        .expand_into(inits, {{"field", field}, {"binding", binding}});
   }
   static const Template kArm(
       "Self::#variant { #patterns } => Self::#variant { #inits },");
@@ -134,8 +149,7 @@ void partial_clone_named_arm(TokenStream& arms, const ItemInput& item,
                           {"inits", inits}});
 }
 
-// `Self::V ( t0, _, ) => Self::V ( ..., ..., )`: a binding is named by the
-// field's position whatever the modes of the fields before it.
+// `Self::V ( __self_0, _, ) => Self::V ( ..., ..., )`.
 void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
                                const VariantInput& variant) {
   const Array<PartialCloneAttr> modes =
@@ -145,12 +159,8 @@ void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
   TokenStream values;
   base::Text binding_name;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
-    binding_name.clear();
-    binding_name += "t";
-    binding_name.append_number(i);
-    const TokenStream binding = tokens::made_ident(
-        modes[i] == PartialCloneAttr::Defaulted ? base::TextView("_")
-                                                : base::TextView(binding_name));
+    const TokenStream binding =
+        partial_clone_binding(i, modes[i], binding_name);
     kBinding.expand_into(bindings, {{"binding", binding}});
     partial_clone_entry(Place::UnnamedVariant, modes[i])
         .expand_into(values, {{"binding", binding}});
@@ -261,6 +271,7 @@ TokenStream partial_clone(const TokenBuffer& input) {
   // The impl names the user's type and fields with their own spans: a
   // deprecated one would warn at the user's line but for the allow.
   static const Template kOutput(R"(
+      #[automatically_derived]
       #[allow(deprecated)]
       impl #impl_generics ::vantrelo_common::frontend::PartialClone
           for #Name #type_generics #where_clause {

@@ -15,8 +15,11 @@
 //
 // A function names the struct and its field with their own spans, so it
 // carries `#[allow(deprecated)]`: a deprecated struct or field would
-// otherwise warn at the user's line. Its parameters `'__de` and `__D` have
-// names no user writes, since the field's type is written in their scope.
+// otherwise warn at the user's line. Its parameters, `'__de`, `__D` and
+// `__deserializer`, and its locals have names no user writes: the field's
+// type is written in their scope, and a unit struct named `value` would
+// turn a binding `value` into a pattern. It is `#[doc(hidden)]`: no reader
+// of the crate's private documentation needs it beside the struct.
 #include <cstdint>
 
 #include "base/array.h"
@@ -218,16 +221,17 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     static const Template kFunction(R"(
         #cfg_attributes
         #[allow(deprecated)]
-        fn #function<'__de, __D>(deserializer: __D) -> ::std::result::Result<#Type, __D::Error>
+        #[doc(hidden)]
+        fn #function<'__de, __D>(__deserializer: __D) -> ::std::result::Result<#Type, __D::Error>
         where
             __D: ::serde::Deserializer<'__de>,
         {
-            let value = <#Type as ::serde::Deserialize<'__de>>::deserialize(deserializer)
-                .unwrap_or_else(|err| {
-                    ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(#field));
+            let __value = <#Type as ::serde::Deserialize<'__de>>::deserialize(__deserializer)
+                .unwrap_or_else(|__err| {
+                    ::log::error!("error deserializing field '{}': {__err}", ::std::stringify!(#field));
                     <#Name as ::std::default::Default>::default().#field
                 });
-            ::std::result::Result::Ok(value)
+            ::std::result::Result::Ok(__value)
         })");
     kFunction.expand_into(functions,
                           {{"cfg_attributes", cfg_attributes},

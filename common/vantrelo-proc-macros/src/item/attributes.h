@@ -44,7 +44,8 @@ constexpr bool has_word(WordSet set, unsigned word) {
   return (set >> word & 1U) != 0;
 }
 
-// The first attribute whose path is the single identifier `name`, or nullptr.
+// The first attribute whose path is the single identifier `name` (plain or
+// raw), or nullptr.
 const AttributeInput* find_attribute(base::View<AttributeInput> attributes,
                                      base::TextView name);
 

@@ -3,7 +3,13 @@
 namespace vantrelo::item {
 
 bool AttributeInput::is(base::TextView name) const {
-  return !leading_colons && path.size() == 1 && path.front().text == name;
+  if (leading_colons || path.size() != 1) {
+    return false;
+  }
+  // rustc reads `#[r#deprecated]` as `#[deprecated]`, and a helper
+  // attribute written raw as the helper itself.
+  const base::TextView written = path.front().text;
+  return (written.starts_with("r#") ? written.substr(2) : written) == name;
 }
 
 tokens::TokenStream ItemInput::copied(tokens::TokenRange range) const {

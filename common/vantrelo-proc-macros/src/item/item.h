@@ -42,7 +42,8 @@ struct AttributeInput {
   // Arguments::Value: the tokens after `=`.
   tokens::TokenRange value;
 
-  // True when the path is exactly the single identifier `name`.
+  // True when the path is exactly the single identifier `name`, written
+  // plain or raw (`r#name`).
   bool is(base::TextView name) const;
 };
 

@@ -13,9 +13,29 @@ base::Text buffer_problem_at(base::TextView problem, TokenIndex i) {
 
 }  // namespace
 
+base::Text input_size_problem(std::uint64_t records, std::uint64_t text_bytes) {
+  base::Text problem;
+  // Records are what the compiler's tokens become, one per token and one
+  // more per group for its close: the user counts tokens.
+  if (records > kMaxInputRecords) {
+    problem += "input too large: ";
+    problem.append_number(records);
+    problem += " tokens and group ends, the limit is ";
+    problem.append_number(kMaxInputRecords);
+  } else if (text_bytes > kMaxInputTextBytes) {
+    problem += "input too large: ";
+    problem.append_number(text_bytes);
+    problem += " bytes of token text, the limit is ";
+    problem.append_number(kMaxInputTextBytes);
+    problem += " bytes, 4 GiB less one";
+  }
+  return problem;
+}
+
 base::Text TokenBuffer::validate() const {
-  if (records_.size() > UINT32_MAX || text_.size() > UINT32_MAX) {
-    return base::Text("input too large");
+  if (base::Text problem = input_size_problem(records_.size(), text_.size());
+      !problem.empty()) {
+    return problem;
   }
   base::Array<TokenIndex> open_groups;
   for (TokenIndex i = 0; i < size(); ++i) {

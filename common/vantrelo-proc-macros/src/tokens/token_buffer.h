@@ -43,14 +43,26 @@ struct TokenRange {
   friend bool operator==(const TokenRange&, const TokenRange&) = default;
 };
 
+// Record fields index the records and the text with 32 bits: the most an
+// input may hold of each.
+constexpr std::uint64_t kMaxInputRecords = UINT32_MAX;
+constexpr std::uint64_t kMaxInputTextBytes = UINT32_MAX;
+
+// The limit an input of `records` records and `text_bytes` bytes of token
+// text passes, as the message the user reads, or an empty text when it
+// passes none. Taken as 64-bit counts, so that it is the same check, and
+// can be tested, wherever size_t is narrower.
+base::Text input_size_problem(std::uint64_t records, std::uint64_t text_bytes);
+
 class TokenBuffer {
  public:
   TokenBuffer() = default;
   TokenBuffer(base::View<vt_record> records, base::TextView text)
       : records_(records), text_(text) {}
 
-  // Checks that the records are well formed: known kinds, texts inside the
-  // text buffer, groups properly nested with matching delimiters. The core
+  // Checks that the records are well formed: no more of them, nor of their
+  // text, than 32 bits index (input_size_problem), known kinds, texts inside
+  // the text buffer, groups properly nested with matching delimiters. The core
   // never reads a buffer that failed this check. Returns the problem, or an
   // empty text.
   base::Text validate() const;

@@ -13,10 +13,11 @@ using testing::expand;
 // generics.
 std::string config_impl(std::string_view statements) {
   std::string text =
-      "#[allow(deprecated)] impl ::std::fmt::Display for «Config» { fn "
-      "fmt(&self, f: &mut "
+      "#[automatically_derived] #[allow(deprecated)] impl ::std::fmt::Display "
+      "for «Config» { fn "
+      "fmt(&self, __f: &mut "
       "::std::fmt::Formatter<'_>) -> ::std::fmt::Result { "
-      "::std::writeln!(f)?; ";
+      "::std::writeln!(__f)?; ";
   text += statements;
   text += " } }";
   return describe_template(text);
@@ -29,46 +30,51 @@ TEST(ConfigDisplay, RendersEachPrintedFieldByItsOptions) {
   };
   const Case cases[] = {
       {"struct Config { foo: u32, bar: String }",
-       R"(::std::writeln!(f, "{}", format!("  foo: {}", self.«foo»))?;
-          ::std::write!(f, "{}", format!("  bar: {}", self.«bar»)))"},
+       R"(::std::writeln!(__f, "{}", format!("  foo: {}", self.«foo»))?;
+          ::std::write!(__f, "{}", format!("  bar: {}", self.«bar»)))"},
       {"struct Config { #[cfg_display(debug_fmt)] baz: NotDisplay }",
-       R"(::std::write!(f, "{}", format!("  baz: {:?}", self.«baz»)))"},
+       R"(::std::write!(__f, "{}", format!("  baz: {:?}", self.«baz»)))"},
       {"struct Config { #[cfg_display(path)] dir: PathBuf }",
-       R"(::std::write!(f, "{}", format!("  dir: {}", self.«dir».display())))"},
+       R"(::std::write!(__f, "{}", format!("  dir: {}", self.«dir».display())))"},
       {"struct Config { a: Option<String>, #[cfg_display(debug_fmt)] b: "
        "::Option<u32> }",
-       R"(::std::writeln!(f, "{}", self.«a».as_ref().map(|f| format!("  a: {}", f))
+       R"(::std::writeln!(__f, "{}", self.«a».as_ref().map(|__value| format!("  a: {}", __value))
               .unwrap_or_else(|| "  a: <None>".into()))?;
-          ::std::write!(f, "{}", self.«b».as_ref().map(|f| format!("  b: {:?}", f))
+          ::std::write!(__f, "{}", self.«b».as_ref().map(|__value| format!("  b: {:?}", __value))
               .unwrap_or_else(|| "  b: <None>".into())))"},
       {"struct Config { #[cfg_display(path, indent_nested)] p: Option<PathBuf> "
        "}",
-       R"(::std::write!(f, "{}", self.«p».as_ref().map(|f| format!("  p: {}", f.display()))
+       R"(::std::write!(__f, "{}", self.«p».as_ref().map(|__value| format!("  p: {}", __value.display()))
               .unwrap_or_else(|| "  p: <None>".into()).replace("\n  ", "\n    ")))"},
       {"struct Config { #[cfg_display(indent_nested)] inner: Inner }",
-       R"(::std::write!(f, "{}", format!("  inner: {}", self.«inner»).replace("\n  ", "\n    ")))"},
+       R"(::std::write!(__f, "{}", format!("  inner: {}", self.«inner»).replace("\n  ", "\n    ")))"},
       // A default value is not part of the type.
       {"struct Config { a: Option<u8> = None }",
-       R"(::std::write!(f, "{}", self.«a».as_ref().map(|f| format!("  a: {}", f))
+       R"(::std::write!(__f, "{}", self.«a».as_ref().map(|__value| format!("  a: {}", __value))
               .unwrap_or_else(|| "  a: <None>".into())))"},
       // Only the leading path segment decides whether a field is optional.
       {"struct Config { a: std::option::Option<u8>, b: &Option<u8> }",
-       R"(::std::writeln!(f, "{}", format!("  a: {}", self.«a»))?;
-          ::std::write!(f, "{}", format!("  b: {}", self.«b»)))"},
+       R"(::std::writeln!(__f, "{}", format!("  a: {}", self.«a»))?;
+          ::std::write!(__f, "{}", format!("  b: {}", self.«b»)))"},
       // A skipped last field hands `write!` to the field before it; repeats,
       // a trailing comma and an empty list are accepted, and only the first
       // cfg_display attribute is read.
       {"struct Config { #[cfg_display()] #[cfg_display(skip)] a: u8, "
        "#[cfg_display(debug_fmt, debug_fmt,)] b: u8, #[cfg_display(skip, "
        "skip)] c: u8 }",
-       R"(::std::writeln!(f, "{}", format!("  a: {}", self.«a»))?;
-          ::std::write!(f, "{}", format!("  b: {:?}", self.«b»)))"},
+       R"(::std::writeln!(__f, "{}", format!("  a: {}", self.«a»))?;
+          ::std::write!(__f, "{}", format!("  b: {:?}", self.«b»)))"},
       {"struct Config { #[cfg_display(skip)] a: u8, r#type: u8, "
        "#[cfg_display(skip)] c: u8 }",
-       R"(::std::write!(f, "{}", format!("  r#type: {}", self.«r#type»)))"},
+       R"(::std::write!(__f, "{}", format!("  r#type: {}", self.«r#type»)))"},
       {"struct Config { #[doc = \"x\"] #[::cfg_display(bogus)] "
        "#[config::cfg_display] a: u8 }",
-       R"(::std::write!(f, "{}", format!("  a: {}", self.«a»)))"},
+       R"(::std::write!(__f, "{}", format!("  a: {}", self.«a»)))"},
+      // The raw name is the helper attribute too, as rustc reads it.
+      {"struct Config { #[r#cfg_display(skip)] a: u8, "
+       "#[r#cfg_display(debug_fmt)] "
+       "b: u8 }",
+       R"(::std::write!(__f, "{}", format!("  b: {:?}", self.«b»)))"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&config::config_display, c.source),
@@ -84,11 +90,13 @@ TEST(ConfigDisplay, AppendsDisplayAndDebugToEveryTypeParameter) {
   };
   const Case cases[] = {
       {"struct W<T> { x: T }",
-       "#[allow(deprecated)] impl «<» «T»: ::std::fmt::Display + "
+       "#[automatically_derived] #[allow(deprecated)] impl «<» «T»: "
+       "::std::fmt::Display + "
        "::std::fmt::Debug «>» "
        "::std::fmt::Display for «W» «<» «T» «>»"},
       {"struct W<'a, T: Clone, const N: usize = 3> where T: Copy { x: &'a T }",
-       "#[allow(deprecated)] impl «<» «'a» «,» «T» «:» «Clone» + "
+       "#[automatically_derived] #[allow(deprecated)] impl «<» «'a» «,» «T» "
+       "«:» «Clone» + "
        "::std::fmt::Display + "
        "::std::fmt::Debug «,» «const» «N» «:» «usize» «>» ::std::fmt::Display "
        "for «W» «<» «'a» «,» «T» «,» «N» «>» «where» «T» «:» «Copy»"},

@@ -16,12 +16,12 @@ using testing::expand;
 // headers: `head` is what stands between `impl` and the trait, `type` what
 // stands after `for`.
 std::string encode_impl(std::string_view head, std::string_view type) {
-  std::string text = "#[allow(deprecated)] impl ";
+  std::string text = "#[automatically_derived] #[allow(deprecated)] impl ";
   text += head;
   text += " ::bincode::Encode for ";
   text += type;
   text +=
-      " { fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E) "
+      " { fn encode<__E: ::bincode::enc::Encoder>(&self, __encoder: &mut __E) "
       "-> "
       "::std::result::Result<(), ::bincode::error::EncodeError> { "
       "::std::result::Result::Ok(()) } }";
@@ -31,23 +31,23 @@ std::string encode_impl(std::string_view head, std::string_view type) {
 std::string decode_impls(std::string_view decode_head,
                          std::string_view borrow_decode_head,
                          std::string_view type) {
-  std::string text = "#[allow(deprecated)] impl ";
+  std::string text = "#[automatically_derived] #[allow(deprecated)] impl ";
   text += decode_head;
   text += " ::bincode::Decode<__Context> for ";
   text += type;
   text +=
       " { fn decode<__D: ::bincode::de::Decoder<Context = "
-      "__Context>>(_decoder: "
+      "__Context>>(__decoder: "
       "&mut __D) -> ::std::result::Result<Self, "
       "::bincode::error::DecodeError> { "
-      "::std::result::Result::Ok(Self::default()) } } #[allow(deprecated)] "
-      "impl ";
+      "::std::result::Result::Ok(Self::default()) } } "
+      "#[automatically_derived] #[allow(deprecated)] impl ";
   text += borrow_decode_head;
   text += " ::bincode::BorrowDecode<'__de, __Context> for ";
   text += type;
   text +=
       " { fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = "
-      "__Context>>(_decoder: &mut __D) -> ::std::result::Result<Self, "
+      "__Context>>(__decoder: &mut __D) -> ::std::result::Result<Self, "
       "::bincode::error::DecodeError> { "
       "::std::result::Result::Ok(Self::default()) } }";
   return describe_template(text);

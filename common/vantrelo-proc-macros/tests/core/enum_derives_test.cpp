@@ -22,16 +22,18 @@ struct FailureCase {
 };
 
 std::string from_str_impl(std::string_view name, std::string_view arms) {
-  std::string text = "#[allow(deprecated)] impl ::std::str::FromStr for «";
+  std::string text =
+      "#[automatically_derived] #[allow(deprecated)] impl "
+      "::std::str::FromStr for «";
   text += name;
   text +=
-      "» { type Err = ::std::string::String; fn from_str(s: &str) -> "
+      "» { type Err = ::std::string::String; fn from_str(__s: &str) -> "
       "::std::result::Result<Self, Self::Err> { match "
-      "s.to_ascii_lowercase().as_str() { ";
+      "__s.to_ascii_lowercase().as_str() { ";
   text += arms;
   text += " _ => ::std::result::Result::Err(::std::format!(\"invalid ";
   text += name;
-  text += " string: '{}'\", s)) } } }";
+  text += " string: '{}'\", __s)) } } }";
   return text;
 }
 
@@ -106,7 +108,8 @@ TEST(EnumAll, ListsEveryVariantInDeclarationOrderWithAUsizeCount) {
 
 std::string value_enum_impl(std::string_view listed, std::string_view arms) {
   std::string text =
-      "#[allow(deprecated)] impl ::clap::ValueEnum for «Example» { fn "
+      "#[automatically_derived] #[allow(deprecated)] impl ::clap::ValueEnum "
+      "for «Example» { fn "
       "value_variants<'a>() -> &'a "
       "[Self] { const ALL: &[«Example»] = &[";
   text += listed;
@@ -151,6 +154,9 @@ TEST(CustomValueEnum, ListsTheVariantsNotSkipped) {
        "«Example»::«r#A», «Example»::«B»,", value_arm("r#A") + value_arm("B")},
       {"enum Example {}", "", ""},
       {"enum Example<T> { #[value_enum(skip)] A(T) }", "", ""},
+      // The raw name is the helper attribute too, as rustc reads it.
+      {"enum Example { #[r#value_enum(skip)] A, B }", "«Example»::«B»,",
+       value_arm("B")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(&enums::custom_value_enum, c.source),
@@ -206,6 +212,17 @@ TEST(MatchEachVariantMacro, WritesBothRulesWithOneArmPerVariant) {
           #[allow(deprecated)] «E»::«C»($field) => «E»::«C»($match_arm),
           «E»::«D»($field) => «E»::«D»($match_arm),)"},
       {"#[deprecated(note = \"x\")] enum E { A(u8) }",
+       "#[allow(deprecated)] «E»::«A»($field) => $match_arm,",
+       "#[allow(deprecated)] «E»::«A»($field) => «E»::«A»($match_arm),"},
+      // rustc reads the raw name as the attribute itself.
+      {"enum E { #[r#deprecated] A(u8), B(#[r#deprecated] u8), C(u8) }",
+       R"(#[allow(deprecated)] «E»::«A»($field) => $match_arm,
+          #[allow(deprecated)] «E»::«B»($field) => $match_arm,
+          «E»::«C»($field) => $match_arm,)",
+       R"(#[allow(deprecated)] «E»::«A»($field) => «E»::«A»($match_arm),
+          #[allow(deprecated)] «E»::«B»($field) => «E»::«B»($match_arm),
+          «E»::«C»($field) => «E»::«C»($match_arm),)"},
+      {"#[r#deprecated] enum E { A(u8) }",
        "#[allow(deprecated)] «E»::«A»($field) => $match_arm,",
        "#[allow(deprecated)] «E»::«A»($field) => «E»::«A»($match_arm),"},
   };

@@ -10,10 +10,11 @@ using testing::describe_template;
 using testing::expand;
 
 constexpr const char* kDisplayImpl = R"(
+    #[automatically_derived]
     #[allow(deprecated)]
     impl ::std::fmt::Display for «Example» {
-        fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-            ::std::write!(f, "{}", self.to_str())
+        fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+            ::std::write!(__f, "{}", self.to_str())
         }
     })";
 

@@ -15,6 +15,7 @@
 #include "abi.h"
 #include "registry.h"
 #include "support.h"
+#include "tokens/token_buffer.h"
 
 namespace vantrelo {
 namespace {
@@ -238,6 +239,68 @@ TEST(Limits, DeepInvisibleGroupsExpandWithEveryMacro) {
   const Result config = run("ConfigDisplay", r.records, r.text);
   EXPECT_TRUE(config.ok) << config.message;
   expand_with_every_macro(r.records, r.text);
+}
+
+// Past 2^32 - 1 records or bytes of text the 32-bit fields of a record can
+// no longer index the input: each limit is named, with the count that
+// passed it, and never reported as a malformed input.
+TEST(Limits, InputSizesPastWhatRecordsIndexNameTheirLimit) {
+  struct Case {
+    std::uint64_t records;
+    std::uint64_t text_bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {0, 0, ""},
+      {UINT32_MAX, UINT32_MAX, ""},
+      {std::uint64_t{UINT32_MAX} + 1, 0,
+       "input too large: 4294967296 tokens and group ends, the limit is "
+       "4294967295"},
+      {0, std::uint64_t{UINT32_MAX} + 1,
+       "input too large: 4294967296 bytes of token text, the limit is "
+       "4294967295 bytes, 4 GiB less one"},
+      // Both passed: the tokens are named.
+      {std::uint64_t{1} << 40, std::uint64_t{1} << 40,
+       "input too large: 1099511627776 tokens and group ends, the limit is "
+       "4294967295"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(tokens::input_size_problem(c.records, c.text_bytes)),
+              c.message)
+        << c.records << " records, " << c.text_bytes << " bytes";
+  }
+}
+
+// The same through vt_expand, which must fail before it reads a record or a
+// byte: the lengths claim more than the buffers hold, and the sanitizers
+// would catch a read past them. Only where size_t can state such lengths.
+TEST(Limits, VtExpandNamesTheLimitBeforeReadingTheInput) {
+  if constexpr (sizeof(std::size_t) > 4) {
+    const std::vector<vt_record> one(1);
+    const std::string text = "x";
+    const std::size_t past = std::size_t{UINT32_MAX} + 1;
+    struct Case {
+      std::size_t records;
+      std::size_t text_bytes;
+      const char* message;
+    };
+    const Case cases[] = {
+        {past, 1,
+         "input too large: 4294967296 tokens and group ends, the limit is "
+         "4294967295"},
+        {1, past,
+         "input too large: 4294967296 bytes of token text, the limit is "
+         "4294967295 bytes, 4 GiB less one"},
+    };
+    for (const Case& c : cases) {
+      vt_expansion out{};
+      vt_expand("EnumDisplay", 11, one.data(), c.records, text.data(),
+                c.text_bytes, &out);
+      EXPECT_EQ(out.status, VT_STATUS_FAILED);
+      EXPECT_EQ(std::string(out.text, out.text_len), c.message);
+      vt_expansion_free(&out);
+    }
+  }
 }
 
 }  // namespace

@@ -468,13 +468,15 @@ TEST(ParseItem, ParseStructAcceptsOnlyStructs) {
 TEST(ParseItem, QueriesOnTheModel) {
   const support::LexedSource lexed = lex_item(
       "#[cfg_display] #[::cfg_display] #[config::cfg_display] "
-      "struct S<T>(T);");
+      "#[r#cfg_display] #[r#cfg_displayed] struct S<T>(T);");
   const tokens::Expected<ItemInput> item = parse_item(lexed.buffer());
   ASSERT_TRUE(item.ok());
   const ItemInput& s = item.value();
   EXPECT_TRUE(s.attributes[0].is("cfg_display"));
   EXPECT_FALSE(s.attributes[1].is("cfg_display"));
   EXPECT_FALSE(s.attributes[2].is("cfg_display"));
+  EXPECT_TRUE(s.attributes[3].is("cfg_display"));
+  EXPECT_FALSE(s.attributes[4].is("cfg_display"));
   EXPECT_FALSE(s.generics.has_no_params());
   EXPECT_EQ(s.body.fields.size(), 1u);
 

@@ -12,7 +12,8 @@ using testing::expand;
 // The impl around the given method body, for an item `S` without generics.
 std::string partial_clone_impl(std::string_view body) {
   std::string text =
-      "#[allow(deprecated)] impl ::vantrelo_common::frontend::PartialClone "
+      "#[automatically_derived] #[allow(deprecated)] impl "
+      "::vantrelo_common::frontend::PartialClone "
       "for «S» { fn "
       "partial_clone(&self) -> Self { ";
   text += body;
@@ -27,6 +28,9 @@ TEST(PartialClone, BuildsEachFieldByItsMode) {
   };
   const Case cases[] = {
       {"struct S;", "Self"},
+      // The raw name is the helper attribute too, as rustc reads it.
+      {"struct S { #[r#partial_clone(default)] a: Vec<u8> }",
+       "Self { «a»: ::std::default::Default::default(), }"},
       {"struct S {}", "Self { }"},
       {"struct S();", "Self ( )"},
       // Positions count every field, whatever its mode.
@@ -48,15 +52,17 @@ TEST(PartialClone, BuildsEachFieldByItsMode) {
        "«r#type»: ::vantrelo_common::frontend::PartialClone::partial_clone("
        "&self.«r#type»), }"},
       {"enum S { V(u8, #[partial_clone(default)] Vec<u8>, String) }",
-       "match self { Self::«V» ( t0, _, t2, ) => Self::«V» ( "
-       "::std::clone::Clone::clone(t0), ::std::default::Default::default(), "
-       "::std::clone::Clone::clone(t2), ), }"},
+       "match self { Self::«V» ( __self_0, _, __self_2, ) => Self::«V» ( "
+       "::std::clone::Clone::clone(__self_0), "
+       "::std::default::Default::default(), "
+       "::std::clone::Clone::clone(__self_2), ), }"},
       {"enum S { W { a: u8, #[partial_clone(default)] b: Vec<u8>, "
        "#[partial_clone(partial)] c: Inner } }",
-       "match self { Self::«W» { «a», «b»: _, «c», } => Self::«W» { "
-       "«a»: ::std::clone::Clone::clone(«a»), "
+       "match self { Self::«W» { «a»: __self_0, «b»: _, «c»: __self_2, } => "
+       "Self::«W» { «a»: ::std::clone::Clone::clone(__self_0), "
        "«b»: ::std::default::Default::default(), "
-       "«c»: ::vantrelo_common::frontend::PartialClone::partial_clone(«c»), "
+       "«c»: "
+       "::vantrelo_common::frontend::PartialClone::partial_clone(__self_2), "
        "}, }"},
       // Field default values are not read.
       {"struct S { a: u8 = 1, #[partial_clone(default)] b: Vec<u8> = vec![] "
@@ -101,11 +107,11 @@ TEST(PartialClone, BoundsEveryTypeParameterAndDropsDefaults) {
       {"enum G<T: Clone +> { A(T) }",
        "impl «<» «T» «:» «Clone» «+» ::vantrelo_common::frontend::PartialClone "
        "«>» ::vantrelo_common::frontend::PartialClone for «G» «<» «T» «>»",
-       "match self { Self::«A» ( t0, ) => Self::«A» ( "
-       "::std::clone::Clone::clone(t0), ), }"},
+       "match self { Self::«A» ( __self_0, ) => Self::«A» ( "
+       "::std::clone::Clone::clone(__self_0), ), }"},
   };
   for (const Case& c : cases) {
-    std::string expected = "#[allow(deprecated)] ";
+    std::string expected = "#[automatically_derived] #[allow(deprecated)] ";
     expected += c.header;
     expected += " { fn partial_clone(&self) -> Self { ";
     expected += c.body;

@@ -31,18 +31,19 @@ std::string fallback(std::string_view cfg, std::string_view name,
     return "«" + std::string(text) + "»";
   };
   std::string text(cfg);
-  text += " #[allow(deprecated)] fn " + function +
-          "<'__de, __D>(deserializer: __D) -> ::std::result::Result<" +
-          copy(type) +
-          ", __D::Error> where __D: ::serde::Deserializer<'__de>, { let value "
-          "= <" +
-          copy(type) +
-          " as ::serde::Deserialize<'__de>>::deserialize(deserializer)"
-          ".unwrap_or_else(|err| { ::log::error!(\"error deserializing field "
-          "'{}': {err}\", ::std::stringify!(" +
-          copy(field) + ")); <" + copy(name) +
-          " as ::std::default::Default>::default()." + copy(field) +
-          " }); ::std::result::Result::Ok(value) }";
+  text +=
+      " #[allow(deprecated)] #[doc(hidden)] fn " + function +
+      "<'__de, __D>(__deserializer: __D) -> ::std::result::Result<" +
+      copy(type) +
+      ", __D::Error> where __D: ::serde::Deserializer<'__de>, { let __value "
+      "= <" +
+      copy(type) +
+      " as ::serde::Deserialize<'__de>>::deserialize(__deserializer)"
+      ".unwrap_or_else(|__err| { ::log::error!(\"error deserializing field "
+      "'{}': {__err}\", ::std::stringify!(" +
+      copy(field) + ")); <" + copy(name) +
+      " as ::std::default::Default>::default()." + copy(field) +
+      " }); ::std::result::Result::Ok(__value) }";
   return text;
 }
 
@@ -54,28 +55,30 @@ TEST(DeserializeDefaultOnError, RewritesTheStructAfterOneFunctionPerField) {
                    "struct Foo { a: u32, b: String }"),
             describe_template(R"(
         #[allow(deprecated)]
-        fn __deserialize_Foo_a_default_on_error<'__de, __D>(deserializer: __D)
+        #[doc(hidden)]
+        fn __deserialize_Foo_a_default_on_error<'__de, __D>(__deserializer: __D)
             -> ::std::result::Result<«u32», __D::Error>
         where __D: ::serde::Deserializer<'__de>,
         {
-            let value = <«u32» as ::serde::Deserialize<'__de>>::deserialize(deserializer)
-                .unwrap_or_else(|err| {
-                    ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(«a»));
+            let __value = <«u32» as ::serde::Deserialize<'__de>>::deserialize(__deserializer)
+                .unwrap_or_else(|__err| {
+                    ::log::error!("error deserializing field '{}': {__err}", ::std::stringify!(«a»));
                     <«Foo» as ::std::default::Default>::default().«a»
                 });
-            ::std::result::Result::Ok(value)
+            ::std::result::Result::Ok(__value)
         }
         #[allow(deprecated)]
-        fn __deserialize_Foo_b_default_on_error<'__de, __D>(deserializer: __D)
+        #[doc(hidden)]
+        fn __deserialize_Foo_b_default_on_error<'__de, __D>(__deserializer: __D)
             -> ::std::result::Result<«String», __D::Error>
         where __D: ::serde::Deserializer<'__de>,
         {
-            let value = <«String» as ::serde::Deserialize<'__de>>::deserialize(deserializer)
-                .unwrap_or_else(|err| {
-                    ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(«b»));
+            let __value = <«String» as ::serde::Deserialize<'__de>>::deserialize(__deserializer)
+                .unwrap_or_else(|__err| {
+                    ::log::error!("error deserializing field '{}': {__err}", ::std::stringify!(«b»));
                     <«Foo» as ::std::default::Default>::default().«b»
                 });
-            ::std::result::Result::Ok(value)
+            ::std::result::Result::Ok(__value)
         }
         «#[derive(Debug, PartialEq, Eq, serde::Deserialize)]»
         «#[serde(default)]»
@@ -98,6 +101,12 @@ TEST(DeserializeDefaultOnError, KeepsFieldAttributesVisibilitiesAndShapes) {
        fallback("«#[cfg(feature = \"x\")]» «#[cfg(unix)]»", "Foo", "a", "u8") +
            " «#[derive(D)]» struct «Foo» { «#[cfg(feature = \"x\")]» "
            "«#[cfg_attr(test, serde(skip))]» «#[::cfg(y)]» «#[cfg(unix)]» "
+           "#[serde(deserialize_with "
+           "= \"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
+      // rustc reads raw names as the attributes themselves.
+      {"#[r#derive(D)] struct Foo { #[r#cfg(unix)] a: u8 }",
+       fallback("«#[r#cfg(unix)]»", "Foo", "a", "u8") +
+           " «#[r#derive(D)]» struct «Foo» { «#[r#cfg(unix)]» "
            "#[serde(deserialize_with "
            "= \"__deserialize_Foo_a_default_on_error\")] «a»: «u8», }"},
       // A cfg_attr gives the function its `cfg`s alone, nested cfg_attrs
