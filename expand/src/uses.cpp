@@ -22,12 +22,16 @@ constexpr std::string_view kDeriveOnOther =
 constexpr std::string_view kKeyValue =
     "key-value macro attributes are not supported";
 
-// One item of a source: its outer attributes (the `#` of each) and the
-// rest of it, up to its end.
+// One item of a source: its outer attributes (the `#` of each), the rest of
+// it, and the end of the trees it lies among. Its own end is found only when
+// it is handed to a macro: most attributed things are fields, variants,
+// statements and arms, never handed over, and finding the end of each would
+// walk on to the end of its group, so that a body of attributed fields
+// would cost the square of its length.
 struct Item {
   std::vector<TokenIndex> attributes;
   TokenIndex rest = 0;
-  TokenIndex end = 0;
+  TokenIndex limit = 0;
   // `struct`, `enum` or `union`, for the items a derive takes.
   std::optional<TokenIndex> keyword;
   std::string description;
@@ -129,7 +133,7 @@ class Scanner {
     if (item.attributes.empty() && !item.keyword) {
       return std::nullopt;
     }
-    item.end = item_end(item, end);
+    item.limit = end;
     if (item.keyword) {
       item.description = std::string(t_.text(*item.keyword)) + " " +
                          std::string(t_.text(*item.keyword + 1));
@@ -155,7 +159,8 @@ class Scanner {
   // counted per punct, `->` skipped, groups skipped whole. Without an end
   // the item runs to the end of its group, and the core says what is
   // missing.
-  TokenIndex item_end(const Item& item, TokenIndex end) const {
+  TokenIndex item_end(const Item& item) const {
+    const TokenIndex end = item.limit;
     const bool is_struct = item.keyword && t_.is_ident(*item.keyword, "struct");
     bool seen_where = false;
     bool tuple = false;
@@ -354,7 +359,7 @@ class Scanner {
         handed.add(item.attributes[k], t_.next_tree(item.attributes[k] + 1));
       }
     }
-    handed.add(item.rest, item.end);
+    handed.add(item.rest, item_end(item));
     const TokenBuffer input = handed.buffer();
     vt_expansion result;
     vt_expand(macro.name.data(), macro.name.size(), input.records().data(),
