@@ -6,6 +6,7 @@
 
 #include "abi.h"
 #include "layout.h"
+#include "support/item_end.h"
 
 namespace vantrelo::expand {
 
@@ -125,9 +126,7 @@ class Scanner {
         j = t_.next_tree(j);
       }
     }
-    if (j + 1 < end && t_.is_ident(j + 1) &&
-        (t_.is_ident(j, "struct") || t_.is_ident(j, "enum") ||
-         t_.is_ident(j, "union"))) {
+    if (support::is_item_keyword(t_, j, end)) {
       item.keyword = j;
     }
     if (item.attributes.empty() && !item.keyword) {
@@ -153,43 +152,11 @@ class Scanner {
     return item;
   }
 
-  // The record after the item. A struct, enum or union ends with its brace
-  // group, or with `;` after a tuple or unit struct; anything else at the
-  // first `;` or brace group outside angle brackets. Angle brackets are
-  // counted per punct, `->` skipped, groups skipped whole. Without an end
-  // the item runs to the end of its group, and the core says what is
-  // missing.
+  // The record after the item; without an end the item runs to the end of
+  // its group, and the core says what is missing.
   TokenIndex item_end(const Item& item) const {
-    const TokenIndex end = item.limit;
-    const bool is_struct = item.keyword && t_.is_ident(*item.keyword, "struct");
-    bool seen_where = false;
-    bool tuple = false;
-    long depth = 0;
-    TokenIndex i = item.keyword ? *item.keyword + 2 : item.rest;
-    while (i < end) {
-      if (t_.is_arrow(i, end)) {
-        i += 2;
-        continue;
-      }
-      if (t_.is_punct(i, '<')) {
-        ++depth;
-      } else if (t_.is_punct(i, '>')) {
-        depth = depth > 0 ? depth - 1 : 0;
-      } else if (depth == 0) {
-        if (t_.is_ident(i, "where")) {
-          seen_where = true;
-        } else if (t_.is_group(i, Delimiter::Brace) && !tuple) {
-          return t_.next_tree(i);
-        } else if (t_.is_punct(i, ';') && (is_struct || !item.keyword)) {
-          return i + 1;
-        } else if (is_struct && !seen_where &&
-                   t_.is_group(i, Delimiter::Parenthesis)) {
-          tuple = true;
-        }
-      }
-      i = t_.next_tree(i);
-    }
-    return end;
+    return support::item_end(t_, item.keyword.value_or(item.rest), item.limit)
+        .value_or(item.limit);
   }
 
   // The segments of the path [begin, end): idents joined by `::`, a
