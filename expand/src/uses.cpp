@@ -141,7 +141,10 @@ class Scanner {
       // `fn name`, `impl`, ...: the words the item starts with.
       TokenIndex k = j;
       while (k < end && k < j + 2 && t_.is_ident(k)) {
-        item.description += (k == j ? "" : " ") + std::string(t_.text(k));
+        if (k != j) {
+          item.description += ' ';
+        }
+        item.description += std::string(t_.text(k));
         ++k;
       }
       if (item.description.empty()) {
