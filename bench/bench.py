@@ -14,7 +14,9 @@ measurement, all side by side in one run:
 - Per use against input size, and the linearity check: callgrind's inclusive
   count of each derive's entry function (the macro's own work, the
   compiler's side of the bridge included), one item per use, from ten
-  variants or fields to 200,000.
+  variants or fields to 200,000; beside it, vantrelo-expand's whole run on a
+  file of one use found past as many attributed fields, attributed variants,
+  nested modules, or statements and items of a function body.
 - Clean builds of the macro crate and of the peers on 2 cores
   (`taskset -c 0,1`, `cargo build -j2`, empty target directories), the
   crates interleaved round by round; medians and spread.
@@ -60,6 +62,7 @@ class Macro:
 FLOOR = "floor (plain proc_macro, same trees)"
 SYN = "syn 2 + quote"
 STRUM = "strum"
+EXPANDER = "vantrelo-expand"
 
 
 def syn_peer(name, attribute=False):
@@ -537,6 +540,74 @@ def scaling(args, ws, work):
     return rows
 
 
+# The shapes whose uses vantrelo-expand finds by walking past N things that
+# look like the start of an item (an attributed field, variant, statement or
+# module, an item in a function body) and are not uses: one use per file.
+EXPANDER_SHAPES = ["attributed fields", "attributed variants", "nested modules", "function body with items"]
+
+
+def expander_source(shape, size):
+    """A file of one use whose search walks past `size` fields, variants,
+    modules or statements and items."""
+    if shape == "attributed fields":
+        fields = "".join(f"    #[cfg_display(debug_fmt)]\n    f{j}: u8,\n" for j in range(size))
+        return f"#[derive(vantrelo_proc_macros::ConfigDisplay)]\nstruct C {{\n{fields}}}\n"
+    if shape == "attributed variants":
+        variants = "".join(f'    #[doc = "{j}"]\n    {numbered(NATO, j)},\n' for j in range(size))
+        return f"#[derive(vantrelo_proc_macros::EnumDisplay)]\nenum E {{\n{variants}}}\n"
+    if shape == "nested modules":
+        opens = "".join(f"#[allow(dead_code)]\nmod m{j} {{\n" for j in range(size))
+        return opens + "#[derive(vantrelo_proc_macros::EnumDisplay)]\nenum E { A }\n" + "}\n" * size
+    if shape == "function body with items":
+        body = "".join(f"    #[allow(unused)]\n    let x{j} = {j};\n    struct S{j};\n" for j in range(size))
+        return f"fn f() {{\n{body}    #[derive(vantrelo_proc_macros::EnumDisplay)]\n    enum E {{ A }}\n}}\n"
+    raise ValueError(shape)
+
+
+def release_expander(crate_dir):
+    """vantrelo-expand as `cargo install --path expand` builds it."""
+    target = crate_dir / "target" / "bench-expander"
+    run(["cargo", "build", "-q", "--release", "-p", "vantrelo-expand", "--manifest-path",
+         str(crate_dir / "Cargo.toml"), "--target-dir", str(target)])
+    return target / "release" / "vantrelo-expand"
+
+
+def expander_scaling(args, crate_dir, work):
+    """Callgrind's total for one run of vantrelo-expand on each shape and
+    size: the lexer, the search, the expansion and the layout, for the
+    linearity table beside the derives' rows."""
+    binary = release_expander(crate_dir)
+    files = work / "expander-scaling"
+    files.mkdir()
+    jobs = []
+    for shape in EXPANDER_SHAPES:
+        for size in args.sizes:
+            path = files / f"{slug(shape)}_{size}.rs"
+            path.write_text(expander_source(shape, size))
+            jobs.append((shape, size, path))
+
+    def measure(path):
+        out = path.with_suffix(".callgrind")
+        try:
+            run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", str(binary), "--no-rustfmt",
+                 str(path)], capture_output=True, timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            return "timeout"
+        return total_instructions(out)
+
+    log(f"callgrind on vantrelo-expand: {len(jobs)} files")
+    jobs.sort(key=lambda j: -j[1])
+    results = parallel(args.jobs, [((shape, size), lambda path=path: measure(path)) for shape, size, path in jobs])
+    rows = []
+    for shape, size, _ in sorted(jobs, key=lambda j: (EXPANDER_SHAPES.index(j[0]), j[1])):
+        value = results.get((shape, size))
+        if isinstance(value, int):
+            rows.append((EXPANDER, shape, size, value))
+        elif value == "timeout":
+            rows.append((EXPANDER, shape, size, None))
+    return rows
+
+
 # ---------------------------------------------------------------- builds
 
 
@@ -774,6 +845,13 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
             "one item of N variants or fields per use; `rustc -Zno-analysis` (with `RUSTC_BOOTSTRAP=1`) so "
             "that only parsing and expansion run. Plot: `per_use.png`.",
             "",
+            f"The {EXPANDER} rows: callgrind's total for one run of `vantrelo-expand --no-rustfmt FILE` "
+            "(the release build `cargo install` makes; lexing, the search for uses, the expansion and its "
+            "layout) on a file of one use whose search walks past N things that may start an item: N fields "
+            "each with `#[cfg_display(debug_fmt)]` (ConfigDisplay), N variants each with a `#[doc]` "
+            "(EnumDisplay), N nested modules each with an attribute, or a function body of N attributed "
+            "statements and N unit structs (the use an enum among them).",
+            "",
         ]
         sizes = sorted({r[2] for r in scale_rows})
         series = {}
@@ -787,7 +865,7 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
             lines.append(f"| {macro_name}: {label} | " + " | ".join(cells) + " |")
         lines.append("")
         low, high = args.linear
-        lines += [f"Linearity, {low:,} to {high:,} variants or fields ({high // low}x the input; "
+        lines += [f"Linearity, {low:,} to {high:,} variants, fields or N ({high // low}x the input; "
                   f"the target is at most {12 * high // low // 10}x the cost):", ""]
         for (macro_name, label), values in series.items():
             if low in values and values[low] is None:
@@ -803,7 +881,8 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
                 lines.append(f"- {macro_name}, {label}: {ratio:.2f}x")
                 summary[(macro_name, label, "linear")] = ratio
         lines.append("")
-        plot(series, work, Path(args.output) / "per_use.png")
+        if any(name != EXPANDER for name, _ in series):
+            plot(series, work, Path(args.output) / "per_use.png")
 
     if times:
         ours_label = next(iter(times))
@@ -907,7 +986,7 @@ def main():
                         "one build round (about 6 minutes)")
     parser.add_argument("--jobs", type=int, default=6, help="callgrind runs at a time (default 6)")
     parser.add_argument("--rounds", type=int, default=None, help="clean-build rounds (default 5, quick 1)")
-    parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "builds", "added"])
+    parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "expander", "builds", "added"])
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
     parser.add_argument("--output", default=str(BENCH), help="where RESULTS.md and per_use.png go (default bench/)")
     parser.add_argument("--timeout", type=int, default=300, help="seconds allowed per scaling run (default 300)")
@@ -928,6 +1007,7 @@ def main():
             check_same_output(crate_dir, work)
         data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [], {})
         rows = scaling(args, ws, work) if "scaling" not in args.skip else []
+        rows += expander_scaling(args, crate_dir, work) if "expander" not in args.skip else []
         times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
         added = added_builds(args, crate_dir, work) if "added" not in args.skip else {}
         write_report(args, crate_dir, data, rows, times, added, work, started)

@@ -80,7 +80,9 @@ Last after(Last::Kind kind) {
 class Writer {
  public:
   explicit Writer(const std::vector<Piece>& pieces) : pieces_(pieces) {
-    stack_.push_back(Context{Delimiter::None, true});
+    Context top;
+    top.block = true;
+    stack_.push_back(top);
   }
 
   std::string run() {
@@ -342,7 +344,8 @@ class Writer {
 
   void write_open(Delimiter d) {
     Context& c = context();
-    Context inner{d};
+    Context inner;
+    inner.delimiter = d;
     switch (d) {
       case Delimiter::Parenthesis:
         put("(", word_continues_path() || last_.kind == Last::Kind::Close,

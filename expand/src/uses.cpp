@@ -6,6 +6,7 @@
 
 #include "abi.h"
 #include "layout.h"
+#include "support/item_end.h"
 
 namespace vantrelo::expand {
 
@@ -22,12 +23,16 @@ constexpr std::string_view kDeriveOnOther =
 constexpr std::string_view kKeyValue =
     "key-value macro attributes are not supported";
 
-// One item of a source: its outer attributes (the `#` of each) and the
-// rest of it, up to its end.
+// One item of a source: its outer attributes (the `#` of each), the rest of
+// it, and the end of the trees it lies among. Its own end is found only when
+// it is handed to a macro: most attributed things are fields, variants,
+// statements and arms, never handed over, and finding the end of each would
+// walk on to the end of its group, so that a body of attributed fields
+// would cost the square of its length.
 struct Item {
   std::vector<TokenIndex> attributes;
   TokenIndex rest = 0;
-  TokenIndex end = 0;
+  TokenIndex limit = 0;
   // `struct`, `enum` or `union`, for the items a derive takes.
   std::optional<TokenIndex> keyword;
   std::string description;
@@ -121,15 +126,13 @@ class Scanner {
         j = t_.next_tree(j);
       }
     }
-    if (j + 1 < end && t_.is_ident(j + 1) &&
-        (t_.is_ident(j, "struct") || t_.is_ident(j, "enum") ||
-         t_.is_ident(j, "union"))) {
+    if (support::is_item_keyword(t_, j, end)) {
       item.keyword = j;
     }
     if (item.attributes.empty() && !item.keyword) {
       return std::nullopt;
     }
-    item.end = item_end(item, end);
+    item.limit = end;
     if (item.keyword) {
       item.description = std::string(t_.text(*item.keyword)) + " " +
                          std::string(t_.text(*item.keyword + 1));
@@ -138,7 +141,10 @@ class Scanner {
       // `fn name`, `impl`, ...: the words the item starts with.
       TokenIndex k = j;
       while (k < end && k < j + 2 && t_.is_ident(k)) {
-        item.description += (k == j ? "" : " ") + std::string(t_.text(k));
+        if (k != j) {
+          item.description += ' ';
+        }
+        item.description += std::string(t_.text(k));
         ++k;
       }
       if (item.description.empty()) {
@@ -149,42 +155,11 @@ class Scanner {
     return item;
   }
 
-  // The record after the item. A struct, enum or union ends with its brace
-  // group, or with `;` after a tuple or unit struct; anything else at the
-  // first `;` or brace group outside angle brackets. Angle brackets are
-  // counted per punct, `->` skipped, groups skipped whole. Without an end
-  // the item runs to the end of its group, and the core says what is
-  // missing.
-  TokenIndex item_end(const Item& item, TokenIndex end) const {
-    const bool is_struct = item.keyword && t_.is_ident(*item.keyword, "struct");
-    bool seen_where = false;
-    bool tuple = false;
-    long depth = 0;
-    TokenIndex i = item.keyword ? *item.keyword + 2 : item.rest;
-    while (i < end) {
-      if (t_.is_arrow(i, end)) {
-        i += 2;
-        continue;
-      }
-      if (t_.is_punct(i, '<')) {
-        ++depth;
-      } else if (t_.is_punct(i, '>')) {
-        depth = depth > 0 ? depth - 1 : 0;
-      } else if (depth == 0) {
-        if (t_.is_ident(i, "where")) {
-          seen_where = true;
-        } else if (t_.is_group(i, Delimiter::Brace) && !tuple) {
-          return t_.next_tree(i);
-        } else if (t_.is_punct(i, ';') && (is_struct || !item.keyword)) {
-          return i + 1;
-        } else if (is_struct && !seen_where &&
-                   t_.is_group(i, Delimiter::Parenthesis)) {
-          tuple = true;
-        }
-      }
-      i = t_.next_tree(i);
-    }
-    return end;
+  // The record after the item; without an end the item runs to the end of
+  // its group, and the core says what is missing.
+  TokenIndex item_end(const Item& item) const {
+    return support::item_end(t_, item.keyword.value_or(item.rest), item.limit)
+        .value_or(item.limit);
   }
 
   // The segments of the path [begin, end): idents joined by `::`, a
@@ -354,7 +329,7 @@ class Scanner {
         handed.add(item.attributes[k], t_.next_tree(item.attributes[k] + 1));
       }
     }
-    handed.add(item.rest, item.end);
+    handed.add(item.rest, item_end(item));
     const TokenBuffer input = handed.buffer();
     vt_expansion result;
     vt_expand(macro.name.data(), macro.name.size(), input.records().data(),

@@ -36,6 +36,7 @@
 
 #include "item/item.h"
 #include "support/files.h"
+#include "support/item_end.h"
 #include "support/lexer.h"
 #include "tokens/token_stream.h"
 
@@ -463,7 +464,7 @@ class FileScan {
 
   void run() {
     for (TokenIndex i = 0; i + 1 < t_.size(); ++i) {
-      if (is_candidate_keyword(i)) {
+      if (vantrelo::support::is_item_keyword(t_, i, t_.size())) {
         ++totals_.candidates;
         check_candidate(i);
       }
@@ -471,17 +472,6 @@ class FileScan {
   }
 
  private:
-  // `struct` or `enum` followed by a name; `union` only so, since it is an
-  // ordinary identifier everywhere else.
-  bool is_candidate_keyword(TokenIndex i) const {
-    if (!t_.is_ident(i)) {
-      return false;
-    }
-    const std::string_view word = t_.text(i);
-    return (word == "struct" || word == "enum" || word == "union") &&
-           t_.is_ident(i + 1);
-  }
-
   // The start of the tree that ends right before record i, if i has a
   // sibling before it.
   std::optional<TokenIndex> previous_tree(TokenIndex i) const {
@@ -547,41 +537,6 @@ class FileScan {
     return false;
   }
 
-  // The record after the item that starts with `keyword`, or nothing when
-  // its group ends first. Angle brackets are counted per punct with `->`
-  // skipped, as the parser does; groups are skipped whole.
-  std::optional<TokenIndex> item_end(TokenIndex keyword) const {
-    const bool is_struct = t_.is_ident(keyword, "struct");
-    bool seen_where = false;
-    bool tuple = false;
-    std::int64_t depth = 0;
-    TokenIndex i = keyword + 2;
-    while (i < t_.size() && t_.kind(i) != TokenKind::GroupClose) {
-      if (t_.is_arrow(i, t_.size())) {
-        i += 2;
-        continue;
-      }
-      if (t_.is_punct(i, '<')) {
-        ++depth;
-      } else if (t_.is_punct(i, '>')) {
-        --depth;
-      } else if (depth == 0) {
-        if (t_.is_ident(i, "where")) {
-          seen_where = true;
-        } else if (t_.is_group(i, Delimiter::Brace) && !tuple) {
-          return t_.next_tree(i);
-        } else if (is_struct && t_.is_punct(i, ';')) {
-          return i + 1;
-        } else if (is_struct && !seen_where &&
-                   t_.is_group(i, Delimiter::Parenthesis)) {
-          tuple = true;
-        }
-      }
-      i = t_.next_tree(i);
-    }
-    return std::nullopt;
-  }
-
   // A `$` marks a macro_rules template; a `#` before anything but an
   // attribute's brackets marks a quote! template. Neither is Rust yet.
   std::string_view template_marker(TokenIndex begin, TokenIndex end) const {
@@ -638,7 +593,8 @@ class FileScan {
     if (t_.is_punct(keyword + 2, ':') && !t_.is_punct(keyword + 3, ':')) {
       return skip("macro syntax `struct Name: Type`", keyword);
     }
-    const std::optional<TokenIndex> end = item_end(keyword);
+    const std::optional<TokenIndex> end =
+        vantrelo::support::item_end(t_, keyword, t_.size());
     if (!end) {
       return skip("no end before the enclosing group closes", keyword);
     }

@@ -33,7 +33,7 @@ probes=(
   "\$l:lifetime generic parameter|true|if \\(lifetime_fragment\\)"
   "entry that is only ::|line|\"expected nested attribute\""
   "minus sign and numeric literal|true|is_numeric_literal\\(tokens, i \\+ 1\\)"
-  "entry path with a :: segment|line|MacroError\\(\"expected ident\""
+  "entry path with a :: segment|line|entry_error\\(\"expected ident\""
 )
 
 for tool in "$profdata" "$cov"; do
