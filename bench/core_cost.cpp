@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
   }
   const std::string_view name = argv[1];
   const auto lexed =
-      vantrelo::tokens::lex(argv[2], vantrelo::tokens::Spacing::Compiler);
+      vantrelo::support::lex(argv[2], vantrelo::support::Spacing::Compiler);
   if (!lexed.ok()) {
     std::fprintf(stderr, "core_cost: the source does not lex\n");
     return 1;
   }
-  const vantrelo::tokens::LexedSource& item = lexed.value();
+  const vantrelo::support::LexedSource& item = lexed.value();
   for (long i = std::atol(argv[3]); i > 0; --i) {
     vt_expansion out;
     vt_expand(name.data(), name.size(), item.records.data(),
