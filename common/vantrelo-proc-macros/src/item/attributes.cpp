@@ -1,6 +1,9 @@
-// The reader of helper-attribute lists. Its messages are the ones users see
-// inside the generators' failures, so they are kept word for word.
+// The reader of helper-attribute lists, and the walk of the cfg_attrs that
+// gate a field. The reader's messages are the ones users see inside the
+// generators' failures, so they are kept word for word.
 #include "item/attributes.h"
+
+#include <cstdint>
 
 #include "base/utility.h"
 
@@ -49,6 +52,122 @@ bool is_numeric_literal(const tokens::TokenBuffer& tokens,
   }
   const base::TextView text = tokens.text(i);
   return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+// One step of writing the gating part of a cfg_attr: a copied input range,
+// a parenthesis of a nested cfg_attr, or a comma made here.
+struct CfgPiece {
+  enum class Kind : std::uint8_t { Copy, Open, Close, Comma };
+  Kind kind = Kind::Copy;
+  tokens::TokenRange range;  // Copy
+};
+
+// A cfg_attr being read: its entries left, and where its pieces start, so
+// that one gating nothing is taken back whole.
+struct CfgFrame {
+  tokens::TokenIndex next = 0;
+  tokens::TokenIndex end = 0;
+  std::uint32_t mark = 0;
+  bool kept = false;
+};
+
+// Whether the entry [begin, end) of a cfg_attr's list is `word(...)`.
+bool is_cfg_entry(const tokens::TokenBuffer& tokens, tokens::TokenIndex begin,
+                  tokens::TokenIndex end, base::TextView word) {
+  return tokens.is_ident(begin, word) && begin + 1 < end &&
+         tokens.is_group(begin + 1, tokens::Delimiter::Parenthesis) &&
+         tokens.next_tree(begin + 1) == end;
+}
+
+// Opens the cfg_attr named at `name`, whose list is the group at `list`:
+// `cfg_attr(` and its predicate, then its entries to read. A list without a
+// predicate and a comma is left out.
+void enter_cfg_attr(const tokens::TokenBuffer& tokens, tokens::TokenIndex name,
+                    tokens::TokenIndex list, base::Array<CfgPiece>& pieces,
+                    base::Array<CfgFrame>& frames) {
+  using Kind = CfgPiece::Kind;
+  const tokens::TokenRange inside = tokens.inside(list);
+  tokens::TokenIndex comma = inside.begin;
+  while (comma < inside.end && !tokens.is_punct(comma, ',')) {
+    comma = tokens.next_tree(comma);
+  }
+  if (comma == inside.end) {
+    return;
+  }
+  const auto mark = static_cast<std::uint32_t>(pieces.size());
+  pieces.push_back({Kind::Copy, {name, name + 1}});
+  pieces.push_back({Kind::Open, {}});
+  pieces.push_back({Kind::Copy, {inside.begin, comma}});
+  pieces.push_back({Kind::Comma, {}});
+  frames.push_back({comma + 1, inside.end, mark, false});
+}
+
+// The part of one `#[cfg_attr(predicate, ...)]` that gates, written into
+// `out`; nothing when it holds no `cfg`. The nesting is walked with a stack
+// of its own, not by recursion.
+void write_gating_cfg_attr(tokens::TokenStream& out,
+                           const tokens::TokenBuffer& tokens,
+                           const AttributeInput& attribute) {
+  using Kind = CfgPiece::Kind;
+  base::Array<CfgPiece> pieces;
+  base::Array<CfgFrame> frames;
+  enter_cfg_attr(tokens, attribute.path.front().index, attribute.list, pieces,
+                 frames);
+  while (!frames.empty()) {
+    CfgFrame& frame = frames.back();
+    if (frame.next >= frame.end) {
+      const CfgFrame done = frame;
+      frames.pop_back();
+      if (!done.kept) {
+        while (pieces.size() > done.mark) {
+          pieces.pop_back();
+        }
+        continue;
+      }
+      pieces.push_back({Kind::Close, {}});
+      if (!frames.empty()) {
+        frames.back().kept = true;
+        pieces.push_back({Kind::Comma, {}});
+      }
+      continue;
+    }
+    const tokens::TokenIndex begin = frame.next;
+    tokens::TokenIndex end = begin;
+    while (end < frame.end && !tokens.is_punct(end, ',')) {
+      end = tokens.next_tree(end);
+    }
+    frame.next = end < frame.end ? end + 1 : end;
+    if (is_cfg_entry(tokens, begin, end, "cfg")) {
+      frame.kept = true;
+      pieces.push_back({Kind::Copy, {begin, end}});
+      pieces.push_back({Kind::Comma, {}});
+    } else if (is_cfg_entry(tokens, begin, end, "cfg_attr")) {
+      // `frame` is not used after this: the push may move it.
+      enter_cfg_attr(tokens, begin, begin + 1, pieces, frames);
+    }
+  }
+  if (pieces.empty()) {
+    return;
+  }
+  tokens::TokenStream inner;
+  for (const CfgPiece& piece : pieces) {
+    switch (piece.kind) {
+      case Kind::Copy:
+        inner.copy(tokens, piece.range);
+        break;
+      case Kind::Open:
+        inner.open(tokens::Delimiter::Parenthesis);
+        break;
+      case Kind::Close:
+        inner.close(tokens::Delimiter::Parenthesis);
+        break;
+      case Kind::Comma:
+        inner.punct(',', false);
+        break;
+    }
+  }
+  out.punct('#', false);
+  out.group(tokens::Delimiter::Bracket, inner);
 }
 
 }  // namespace
@@ -143,6 +262,20 @@ tokens::Expected<WordSet> read_words(
     return base::move(*error);
   }
   return seen;
+}
+
+tokens::TokenStream gating_cfgs(const tokens::TokenBuffer& tokens,
+                                base::View<AttributeInput> attributes) {
+  tokens::TokenStream out;
+  for (const AttributeInput& attribute : attributes) {
+    if (attribute.is("cfg")) {
+      out.copy(tokens, attribute.tokens);
+    } else if (attribute.is("cfg_attr") &&
+               attribute.arguments == AttributeInput::Arguments::List) {
+      write_gating_cfg_attr(out, tokens, attribute);
+    }
+  }
+  return out;
 }
 
 }  // namespace vantrelo::item

@@ -1,5 +1,7 @@
-// The reader of a helper attribute's argument list, `#[name(a, b::c, d)]`,
-// shared by every helper attribute of the library.
+// What the generators ask of an item's attributes: the reader of a helper
+// attribute's argument list, `#[name(a, b::c, d)]`, shared by every helper
+// attribute of the library, and which `cfg`s decide whether a field is
+// compiled.
 #pragma once
 
 #include <cstdint>
@@ -56,5 +58,17 @@ tokens::Expected<WordSet> read_words(
     const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
     std::initializer_list<base::TextView> words,
     base::TextView invalid_message);
+
+// The attributes of `attributes` that decide whether what they are on is
+// compiled, written again for a companion item that is to be compiled
+// exactly when it is: each `cfg` whole, and of each `cfg_attr(predicate,
+// ...)` the same cfg_attr holding only its `cfg`s and the nested cfg_attrs
+// that hold one, a cfg_attr holding none left out. Its other attributes (a
+// serde option, a doc) are not the companion's. Input tokens are copied;
+// the parentheses and commas of a cfg_attr written again are made. A
+// cfg_attr list without a predicate and a comma is left out: rustc rejects
+// it where it is written.
+tokens::TokenStream gating_cfgs(const tokens::TokenBuffer& tokens,
+                                base::View<AttributeInput> attributes);
 
 }  // namespace vantrelo::item
