@@ -155,11 +155,7 @@ TokenStream config_display(const TokenBuffer& input) {
               #statements
           }
       })");
-  return kOutput.expand({{"impl_generics", header.impl_generics},
-                         {"Name", header.name},
-                         {"type_generics", header.type_generics},
-                         {"where_clause", header.where_clause},
-                         {"statements", statements}});
+  return kOutput.expand(header, {{"statements", statements}});
 }
 
 }  // namespace vantrelo::config
