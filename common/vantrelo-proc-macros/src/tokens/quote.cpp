@@ -310,43 +310,45 @@ void Template::keep_as_source(const TokenStream& lexed) {
   }
 }
 
-const Binding& Template::bound(const Hole& hole, base::View<Binding> given,
-                               base::View<Binding> bindings) const {
-  const base::TextView name =
-      names_.view().substr(hole.name_start, hole.name_len);
-  for (const base::View<Binding> list : {bindings, given}) {
-    for (const Binding& binding : list) {
-      // Most names differ in length: no call to compare them.
-      if (binding.name.size() == name.size() && binding.name == name) {
-        return binding;
-      }
-    }
-  }
-  fail(format_message("internal error: template names #{} unbound", {name}));
-}
-
 void Template::expand_bound(TokenStream& out, base::View<Binding> given,
                             base::View<Binding> bindings) const {
-  // Each insertion is looked up once; the output is then sized once from
-  // the template and its insertions.
+  // Each insertion is looked up once, among the call's bindings and then
+  // those given; the output is then sized once from the template and its
+  // insertions.
   const Binding* inserted[kMaxHoles];
   std::size_t records = made_.records().size();
   std::size_t text = made_.text().size();
   for (std::uint32_t i = 0; i < holes_.size(); ++i) {
-    inserted[i] = &bound(holes_[i], given, bindings);
-    const Binding& binding = *inserted[i];
-    switch (binding.kind) {
-      case Binding::Kind::Stream:
-        records += binding.tokens->records().size();
-        text += binding.tokens->text().size();
-        break;
-      case Binding::Kind::CopiedTree:
-        records += 1;
-        break;
-      case Binding::Kind::StringLiteral:
-        records += 1;
-        text += binding.literal.size();
-        break;
+    const base::TextView name =
+        names_.view().substr(holes_[i].name_start, holes_[i].name_len);
+    // TextView's == is a call where the core is built (-Og), and most
+    // names differ in length: told apart first, they need none. The two
+    // lists have a loop each, not one function called twice, which -Og
+    // would not inline.
+    const Binding* binding = bindings.begin();
+    while (binding != bindings.end() &&
+           !(binding->name.size() == name.size() && binding->name == name)) {
+      ++binding;
+    }
+    if (binding == bindings.end()) {
+      binding = given.begin();
+      while (binding != given.end() &&
+             !(binding->name.size() == name.size() && binding->name == name)) {
+        ++binding;
+      }
+      if (binding == given.end()) {
+        fail(format_message("internal error: template names #{} unbound",
+                            {name}));
+      }
+    }
+    inserted[i] = binding;
+    if (binding->kind == Binding::Kind::Stream) {
+      records += binding->tokens->records().size();
+      text += binding->tokens->text().size();
+    } else {
+      // One record; a copied tree has no text.
+      records += 1;
+      text += binding->literal.size();
     }
   }
   out.reserve_more(records, text);

@@ -103,9 +103,6 @@ class Template {
 
   void expand_bound(TokenStream& out, base::View<Binding> given,
                     base::View<Binding> bindings) const;
-  // The binding of the hole's name: the call's own, else one given.
-  const Binding& bound(const Hole& hole, base::View<Binding> given,
-                       base::View<Binding> bindings) const;
 
   TokenStream made_;
   base::Array<Hole> holes_;
