@@ -172,62 +172,76 @@ void write_gating_cfg_attr(tokens::TokenStream& out,
 
 }  // namespace
 
-base::Optional<tokens::MacroError> read_attribute_list(
-    const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
-    EntryHandler handler) {
+AttributeListReader::AttributeListReader(const tokens::TokenBuffer& tokens,
+                                         const AttributeInput& attribute)
+    : tokens_(tokens) {
   switch (attribute.arguments) {
     case AttributeInput::Arguments::None:
-      return list_error("expected attribute arguments in parentheses: ",
-                        attribute);
+      error_ = list_error("expected attribute arguments in parentheses: ",
+                          attribute);
+      return;
     case AttributeInput::Arguments::Value:
-      return list_error("expected parentheses: ", attribute);
+      error_ = list_error("expected parentheses: ", attribute);
+      return;
     case AttributeInput::Arguments::List:
       break;
   }
   const tokens::TokenRange inside = tokens.inside(attribute.list);
-  tokens::TokenIndex i = inside.begin;
-  const tokens::TokenIndex end = inside.end;
-  while (i < end) {
-    NestedPath entry;
-    if (tokens.is_path_separator(i, end)) {
-      entry.leading_colons = true;
-      i += 2;
+  at_ = inside.begin;
+  end_ = inside.end;
+}
+
+bool AttributeListReader::next(NestedPath& entry) {
+  if (error_ || at_ >= end_) {
+    return false;
+  }
+  tokens::TokenIndex i = at_;
+  const tokens::TokenIndex end = end_;
+  if (after_entry_) {
+    if (!tokens_.is_punct(i, ',')) {
+      error_ = entry_error("expected `,`", tokens_, i, end);
+      return false;
     }
+    at_ = ++i;
     if (i >= end) {
-      return entry_error("expected nested attribute", tokens, i, end);
+      return false;
     }
-    if (!tokens.is_ident(i)) {
-      const bool literal =
-          tokens.is_literal(i) || (tokens.is_punct(i, '-') && i + 1 < end &&
-                                   is_numeric_literal(tokens, i + 1));
-      return entry_error(literal ? "unexpected literal in nested attribute, "
+  }
+  entry.leading_colons = false;
+  entry.segments.clear();
+  if (tokens_.is_path_separator(i, end)) {
+    entry.leading_colons = true;
+    i += 2;
+  }
+  if (i >= end) {
+    error_ = entry_error("expected nested attribute", tokens_, i, end);
+    return false;
+  }
+  if (!tokens_.is_ident(i)) {
+    const bool literal =
+        tokens_.is_literal(i) || (tokens_.is_punct(i, '-') && i + 1 < end &&
+                                  is_numeric_literal(tokens_, i + 1));
+    error_ = entry_error(literal ? "unexpected literal in nested attribute, "
                                    "expected ident"
                                  : "unexpected token in nested attribute, "
                                    "expected ident",
-                         tokens, i, end);
+                         tokens_, i, end);
+    return false;
+  }
+  entry.segments.push_back({i, tokens_.text(i)});
+  ++i;
+  while (tokens_.is_path_separator(i, end)) {
+    i += 2;
+    if (i >= end || !tokens_.is_ident(i)) {
+      error_ = entry_error("expected ident", tokens_, i, end);
+      return false;
     }
-    entry.segments.push_back({i, tokens.text(i)});
-    ++i;
-    while (tokens.is_path_separator(i, end)) {
-      i += 2;
-      if (i >= end || !tokens.is_ident(i)) {
-        return entry_error("expected ident", tokens, i, end);
-      }
-      entry.segments.push_back({i, tokens.text(i)});
-      ++i;
-    }
-    if (base::Optional<tokens::MacroError> error = handler(entry)) {
-      return error;
-    }
-    if (i >= end) {
-      break;
-    }
-    if (!tokens.is_punct(i, ',')) {
-      return entry_error("expected `,`", tokens, i, end);
-    }
+    entry.segments.push_back({i, tokens_.text(i)});
     ++i;
   }
-  return {};
+  at_ = i;
+  after_entry_ = true;
+  return true;
 }
 
 const AttributeInput* find_attribute(base::View<AttributeInput> attributes,
@@ -245,21 +259,22 @@ tokens::Expected<WordSet> read_words(
     std::initializer_list<base::TextView> words,
     base::TextView invalid_message) {
   WordSet seen = 0;
-  base::Optional<tokens::MacroError> error = read_attribute_list(
-      tokens, attribute,
-      [&](const NestedPath& entry) -> base::Optional<tokens::MacroError> {
-        unsigned bit = 0;
-        for (const base::TextView word : words) {
-          if (entry.is(word)) {
-            seen |= WordSet{1} << bit;
-            return {};
-          }
-          ++bit;
-        }
-        return tokens::MacroError(invalid_message);
-      });
-  if (error) {
-    return base::move(*error);
+  AttributeListReader reader(tokens, attribute);
+  NestedPath entry;
+  while (reader.next(entry)) {
+    unsigned bit = 0;
+    const base::TextView* word = words.begin();
+    while (word != words.end() && !entry.is(*word)) {
+      ++word;
+      ++bit;
+    }
+    if (word == words.end()) {
+      return tokens::MacroError(invalid_message);
+    }
+    seen |= WordSet{1} << bit;
+  }
+  if (reader.error()) {
+    return base::move(*reader.error());
   }
   return seen;
 }

@@ -18,12 +18,12 @@ using testing::lex_item;
 
 struct Case {
   std::string_view attribute;
-  // The entries the handler saw, then "ok" or the error's message.
+  // The entries read, then "ok" or the error's message.
   std::string_view expected;
 };
 
-// Reads the first attribute of `attribute struct S;` with a handler that
-// accepts every entry except the word `reject`.
+// Reads the first attribute of `attribute struct S;`, stopping at the
+// entry `reject` with an error of its own.
 std::string read(std::string_view attribute) {
   const support::LexedSource lexed =
       lex_item(std::string(attribute) + " struct S;");
@@ -33,20 +33,23 @@ std::string read(std::string_view attribute) {
     return "does not parse";
   }
   std::string seen;
-  const base::Optional<tokens::MacroError> error = read_attribute_list(
-      tokens, item.value().attributes.front(),
-      [&](const NestedPath& entry) -> base::Optional<tokens::MacroError> {
-        seen += seen.empty() ? "" : ", ";
-        seen += entry.leading_colons ? "::" : "";
-        for (std::size_t i = 0; i < entry.segments.size(); ++i) {
-          seen += i == 0 ? "" : "::";
-          seen += entry.segments[i].text;
-        }
-        if (entry.is("reject")) {
-          return tokens::MacroError("rejected");
-        }
-        return {};
-      });
+  AttributeListReader reader(tokens, item.value().attributes.front());
+  NestedPath entry;
+  base::Optional<tokens::MacroError> error;
+  while (!error && reader.next(entry)) {
+    seen += seen.empty() ? "" : ", ";
+    seen += entry.leading_colons ? "::" : "";
+    for (std::size_t i = 0; i < entry.segments.size(); ++i) {
+      seen += i == 0 ? "" : "::";
+      seen += entry.segments[i].text;
+    }
+    if (entry.is("reject")) {
+      error = tokens::MacroError("rejected");
+    }
+  }
+  if (!error) {
+    error = reader.error();
+  }
   if (error) {
     EXPECT_EQ(error->message_count(), 1u) << attribute;
   }
@@ -104,7 +107,7 @@ TEST(AttributeList, ReadsEntriesAndReportsErrors) {
        "a | unexpected token in nested attribute, expected ident"},
       {"#[x(::a: :b)]", "::a | expected `,`"},
       {"#[x(a:: b)]", "a::b | ok"},
-      // The handler's error ends the reading.
+      // The caller stops where it likes: nothing after is read.
       {"#[x(a, reject, b)]", "a, reject | rejected"},
   };
   for (const Case& c : cases) {
