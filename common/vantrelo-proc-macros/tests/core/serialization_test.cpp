@@ -344,8 +344,8 @@ TEST(DeserializeDefaultOnError, CopiesEveryTokenOfTheStructOnceWithItsSpan) {
       "  #[serde(default = \"x::y\")] #[allow(dead_code)] j: "
       "std::option::Option<std::string::String>,\n"
       "}",
-      "#[derive(D)] pub(crate) struct r#Raw { pub r#match: Result<Vec<u8>, "
-      "()>, }",
+      ("#[derive(D)] pub(crate) struct r#Raw { pub r#match: Result<Vec<u8>, "
+       "()>, }"),
   };
   for (const char* source : sources) {
     const support::LexedSource lexed = testing::lex_item(source);
