@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/compiler.h"
 #include "base/utility.h"
 
 namespace vantrelo::base {
@@ -61,7 +62,7 @@ class View {
 
 template <typename T>
 class Array {
-  static_assert(__is_trivially_copyable(T), "Array moves its records as bytes");
+  static_assert(kTriviallyCopyable<T>, "Array moves its records as bytes");
 
  public:
   Array() = default;
@@ -126,7 +127,7 @@ class Array {
           detail::make_room(store_, values, count, sizeof(T)));
     }
     if (count != 0) {
-      __builtin_memcpy(data() + store_.size, values, count * sizeof(T));
+      copy_bytes(data() + store_.size, values, count * sizeof(T));
     }
     store_.size += static_cast<std::uint32_t>(count);
   }

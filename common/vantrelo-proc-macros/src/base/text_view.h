@@ -6,18 +6,12 @@
 
 #include <cstddef>
 
+#include "base/compiler.h"
 #include "base/utility.h"
 
 namespace vantrelo::base {
 
 namespace detail {
-// The builtin rather than a loop: the compiler folds it for a literal, while
-// a loop would be compiled into, and run at, every call with a literal (-Og
-// does not evaluate it ahead). Being a builtin, it needs no <cstring>.
-constexpr std::size_t length_of(const char* text) {
-  return __builtin_strlen(text);
-}
-
 template <typename S>
 concept TextLike = requires(const S& s) {
   static_cast<const char*>(s.data());
@@ -36,7 +30,7 @@ class TextView {
   constexpr TextView(const char* data, std::size_t size)
       : data_(data), size_(size) {}
   constexpr TextView(const char* text)
-      : data_(text), size_(detail::length_of(text)) {}
+      : data_(text), size_(text_length(text)) {}
   template <detail::TextLike S>
     requires(!detail::kSameType<S, TextView>)
   constexpr TextView(const S& text) : data_(text.data()), size_(text.size()) {}
