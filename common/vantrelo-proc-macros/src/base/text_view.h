@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "base/check.h"
 #include "base/compiler.h"
 #include "base/utility.h"
 
@@ -29,8 +30,10 @@ class TextView {
   constexpr TextView() = default;
   constexpr TextView(const char* data, std::size_t size)
       : data_(data), size_(size) {}
+  // A text ended by a NUL, which must be there.
   constexpr TextView(const char* text)
-      : data_(text), size_(text_length(text)) {}
+      : data_(text), size_(checked_length(text)) {}
+  TextView(std::nullptr_t) = delete;
   template <detail::TextLike S>
     requires(!detail::kSameType<S, TextView>)
   constexpr TextView(const S& text) : data_(text.data()), size_(text.size()) {}
@@ -46,9 +49,18 @@ class TextView {
   constexpr bool empty() const { return size_ == 0; }
   constexpr const char* begin() const { return data_; }
   constexpr const char* end() const { return data_ + size_; }
-  constexpr char operator[](std::size_t i) const { return data_[i]; }
-  constexpr char front() const { return data_[0]; }
-  constexpr char back() const { return data_[size_ - 1]; }
+  constexpr char operator[](std::size_t i) const {
+    VANTRELO_CHECK(i < size_);
+    return data_[i];
+  }
+  constexpr char front() const {
+    VANTRELO_CHECK(size_ != 0);
+    return data_[0];
+  }
+  constexpr char back() const {
+    VANTRELO_CHECK(size_ != 0);
+    return data_[size_ - 1];
+  }
 
   constexpr TextView substr(std::size_t pos, std::size_t count = npos) const {
     if (pos > size_) {
@@ -59,7 +71,10 @@ class TextView {
     }
     return {data_ + pos, count};
   }
-  constexpr void remove_suffix(std::size_t count) { size_ -= count; }
+  constexpr void remove_suffix(std::size_t count) {
+    VANTRELO_CHECK(count <= size_);
+    size_ -= count;
+  }
 
   constexpr bool starts_with(TextView prefix) const {
     return size_ >= prefix.size_ && substr(0, prefix.size_) == prefix;
@@ -134,6 +149,11 @@ class TextView {
   }
 
  private:
+  static constexpr std::size_t checked_length(const char* text) {
+    VANTRELO_CHECK(text != nullptr);
+    return text_length(text);
+  }
+
   const char* data_ = nullptr;
   std::size_t size_ = 0;
 };
