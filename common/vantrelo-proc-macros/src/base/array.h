@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/check.h"
+#include "base/compiler.h"
 #include "base/utility.h"
 
 namespace vantrelo::base {
@@ -50,9 +52,18 @@ class View {
   const T* data() const { return data_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
-  const T& front() const { return data_[0]; }
-  const T& back() const { return data_[size_ - 1]; }
+  const T& operator[](std::size_t i) const {
+    VANTRELO_CHECK(i < size_);
+    return data_[i];
+  }
+  const T& front() const {
+    VANTRELO_CHECK(size_ != 0);
+    return data_[0];
+  }
+  const T& back() const {
+    VANTRELO_CHECK(size_ != 0);
+    return data_[size_ - 1];
+  }
 
  private:
   const T* data_ = nullptr;
@@ -61,7 +72,7 @@ class View {
 
 template <typename T>
 class Array {
-  static_assert(__is_trivially_copyable(T), "Array moves its records as bytes");
+  static_assert(kTriviallyCopyable<T>, "Array moves its records as bytes");
 
  public:
   Array() = default;
@@ -93,17 +104,38 @@ class Array {
   std::size_t size() const { return store_.size; }
   std::size_t capacity() const { return store_.capacity; }
   bool empty() const { return store_.size == 0; }
-  T& operator[](std::size_t i) { return data()[i]; }
-  const T& operator[](std::size_t i) const { return data()[i]; }
-  T& front() { return data()[0]; }
-  const T& front() const { return data()[0]; }
-  T& back() { return data()[store_.size - 1]; }
-  const T& back() const { return data()[store_.size - 1]; }
+  T& operator[](std::size_t i) {
+    VANTRELO_CHECK(i < store_.size);
+    return data()[i];
+  }
+  const T& operator[](std::size_t i) const {
+    VANTRELO_CHECK(i < store_.size);
+    return data()[i];
+  }
+  T& front() {
+    VANTRELO_CHECK(store_.size != 0);
+    return data()[0];
+  }
+  const T& front() const {
+    VANTRELO_CHECK(store_.size != 0);
+    return data()[0];
+  }
+  T& back() {
+    VANTRELO_CHECK(store_.size != 0);
+    return data()[store_.size - 1];
+  }
+  const T& back() const {
+    VANTRELO_CHECK(store_.size != 0);
+    return data()[store_.size - 1];
+  }
   View<T> view() const { return View<T>(data(), store_.size); }
   operator View<T>() const { return view(); }
 
   void clear() { store_.size = 0; }
-  void pop_back() { --store_.size; }
+  void pop_back() {
+    VANTRELO_CHECK(store_.size != 0);
+    --store_.size;
+  }
   void push_back(const T& value) {
     const T* from = &value;
     if (store_.size == store_.capacity) {
@@ -126,7 +158,7 @@ class Array {
           detail::make_room(store_, values, count, sizeof(T)));
     }
     if (count != 0) {
-      __builtin_memcpy(data() + store_.size, values, count * sizeof(T));
+      copy_bytes(data() + store_.size, values, count * sizeof(T));
     }
     store_.size += static_cast<std::uint32_t>(count);
   }
@@ -146,12 +178,30 @@ class Optional {
 
   bool has_value() const { return present_; }
   explicit operator bool() const { return present_; }
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
-  T& value() { return value_; }
-  const T& value() const { return value_; }
+  T& operator*() {
+    VANTRELO_CHECK(present_);
+    return value_;
+  }
+  const T& operator*() const {
+    VANTRELO_CHECK(present_);
+    return value_;
+  }
+  T* operator->() {
+    VANTRELO_CHECK(present_);
+    return &value_;
+  }
+  const T* operator->() const {
+    VANTRELO_CHECK(present_);
+    return &value_;
+  }
+  T& value() {
+    VANTRELO_CHECK(present_);
+    return value_;
+  }
+  const T& value() const {
+    VANTRELO_CHECK(present_);
+    return value_;
+  }
   void reset() {
     value_ = T();
     present_ = false;

@@ -24,8 +24,13 @@ class Text {
     return S(chars_.data(), chars_.size());
   }
 
+  // Printing on any output stream, as a TextView prints: only on one with
+  // `write`, so that a type printing anything through a stream it holds
+  // (GoogleTest's Message) is not a second, ambiguous, match.
   template <typename Stream>
-    requires requires(Stream& out, TextView text) { out << text; }
+    requires requires(Stream& out, const char* data, long size) {
+      out.write(data, size);
+    }
   friend Stream& operator<<(Stream& out, const Text& text) {
     return out << text.view();
   }

@@ -6,18 +6,13 @@
 
 #include <cstddef>
 
+#include "base/check.h"
+#include "base/compiler.h"
 #include "base/utility.h"
 
 namespace vantrelo::base {
 
 namespace detail {
-// The builtin rather than a loop: the compiler folds it for a literal, while
-// a loop would be compiled into, and run at, every call with a literal (-Og
-// does not evaluate it ahead). Being a builtin, it needs no <cstring>.
-constexpr std::size_t length_of(const char* text) {
-  return __builtin_strlen(text);
-}
-
 template <typename S>
 concept TextLike = requires(const S& s) {
   static_cast<const char*>(s.data());
@@ -35,8 +30,10 @@ class TextView {
   constexpr TextView() = default;
   constexpr TextView(const char* data, std::size_t size)
       : data_(data), size_(size) {}
+  // A text ended by a NUL, which must be there.
   constexpr TextView(const char* text)
-      : data_(text), size_(detail::length_of(text)) {}
+      : data_(text), size_(checked_length(text)) {}
+  TextView(std::nullptr_t) = delete;
   template <detail::TextLike S>
     requires(!detail::kSameType<S, TextView>)
   constexpr TextView(const S& text) : data_(text.data()), size_(text.size()) {}
@@ -52,9 +49,18 @@ class TextView {
   constexpr bool empty() const { return size_ == 0; }
   constexpr const char* begin() const { return data_; }
   constexpr const char* end() const { return data_ + size_; }
-  constexpr char operator[](std::size_t i) const { return data_[i]; }
-  constexpr char front() const { return data_[0]; }
-  constexpr char back() const { return data_[size_ - 1]; }
+  constexpr char operator[](std::size_t i) const {
+    VANTRELO_CHECK(i < size_);
+    return data_[i];
+  }
+  constexpr char front() const {
+    VANTRELO_CHECK(size_ != 0);
+    return data_[0];
+  }
+  constexpr char back() const {
+    VANTRELO_CHECK(size_ != 0);
+    return data_[size_ - 1];
+  }
 
   constexpr TextView substr(std::size_t pos, std::size_t count = npos) const {
     if (pos > size_) {
@@ -65,7 +71,10 @@ class TextView {
     }
     return {data_ + pos, count};
   }
-  constexpr void remove_suffix(std::size_t count) { size_ -= count; }
+  constexpr void remove_suffix(std::size_t count) {
+    VANTRELO_CHECK(count <= size_);
+    size_ -= count;
+  }
 
   constexpr bool starts_with(TextView prefix) const {
     return size_ >= prefix.size_ && substr(0, prefix.size_) == prefix;
@@ -140,6 +149,11 @@ class TextView {
   }
 
  private:
+  static constexpr std::size_t checked_length(const char* text) {
+    VANTRELO_CHECK(text != nullptr);
+    return text_length(text);
+  }
+
   const char* data_ = nullptr;
   std::size_t size_ = 0;
 };

@@ -33,30 +33,34 @@ bool has(Options options, CfgDisplayAttr option) {
 }
 
 // The expression of type String that prints one field, written into
-// `value`; `label` holds the field's texts meanwhile. Both are cleared
-// first: one pair serves every field, so that a field costs no buffers of
-// its own.
+// `value`; `texts` holds the field's string literals meanwhile. Both are
+// cleared first: one pair serves every field, so that a field costs no
+// buffers of its own.
 void field_value(const ItemInput& item, const FieldInput& field,
                  const item::Ident& name, Options options, TokenStream& value,
-                 base::Text& label) {
+                 base::Text& texts) {
   value.clear();
   const auto leading = item::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
   const bool path = has(options, CfgDisplayAttr::Path);
 
-  // The label, then, for an Option, the text shown for None.
-  label.clear();
-  label += "  ";
-  label += name.text;
-  label += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
-  const std::size_t label_size = label.size();
+  // Two texts one after the other, in one buffer so that the second costs
+  // no allocation: the format string, and, for an Option, the text shown
+  // for None after it, from `label_end` on.
+  texts.clear();
+  texts += "  ";
+  texts += name.text;
+  texts += has(options, CfgDisplayAttr::DebugFmt) ? ": {:?}" : ": {}";
+  const std::size_t label_end = texts.size();
   if (optional) {
-    label += "  ";
-    label += name.text;
-    label += ": <None>";
+    texts += "  ";
+    texts += name.text;
+    texts += ": <None>";
   }
-  const tokens::StringLiteral label_literal =
-      string_literal(label.view().substr(0, label_size));
+  const tokens::StringLiteral label =
+      string_literal(texts.view().substr(0, label_end));
+  const tokens::StringLiteral none =
+      string_literal(texts.view().substr(label_end));
   const tokens::CopiedTree field_name = copied(name.index);
 
   if (optional) {
@@ -68,17 +72,14 @@ void field_value(const ItemInput& item, const FieldInput& field,
         "__value.display()))"
         ".unwrap_or_else(|| #none.into())");
     (path ? kOptionalPath : kOptional)
-        .expand_into(
-            value, {{"field", field_name},
-                    {"label", label_literal},
-                    {"none", string_literal(label.view().substr(label_size))}});
+        .expand_into(value,
+                     {{"field", field_name}, {"label", label}, {"none", none}});
   } else if (path) {
     static const Template kPath("format!(#label, self.#field.display())");
-    kPath.expand_into(value, {{"label", label_literal}, {"field", field_name}});
+    kPath.expand_into(value, {{"label", label}, {"field", field_name}});
   } else {
     static const Template kPlain("format!(#label, self.#field)");
-    kPlain.expand_into(value,
-                       {{"label", label_literal}, {"field", field_name}});
+    kPlain.expand_into(value, {{"label", label}, {"field", field_name}});
   }
   if (has(options, CfgDisplayAttr::IndentNested)) {
     static const Template kIndent(".replace(#two, #four)");
@@ -127,7 +128,7 @@ TokenStream config_display(const TokenBuffer& input) {
 
   TokenStream statements;
   TokenStream value;
-  base::Text label;
+  base::Text texts;
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const auto& [field, options] = printed[i];
     if (!field->name) {
@@ -135,7 +136,7 @@ TokenStream config_display(const TokenBuffer& input) {
           "ConfigDisplay derive macro only supports structs with named "
           "fields");
     }
-    field_value(item, *field, *field->name, options, value, label);
+    field_value(item, *field, *field->name, options, value, texts);
     // The last statement has no `?;`: its result is the result of fmt.
     static const Template kLine(R"(::std::writeln!(__f, "{}", #value)?;)");
     static const Template kLast(R"(::std::write!(__f, "{}", #value))");
@@ -157,11 +158,7 @@ TokenStream config_display(const TokenBuffer& input) {
               #statements
           }
       })");
-  return kOutput.expand({{"impl_generics", header.impl_generics},
-                         {"Name", header.name},
-                         {"type_generics", header.type_generics},
-                         {"where_clause", header.where_clause},
-                         {"statements", statements}});
+  return kOutput.expand(header, {{"statements", statements}});
 }
 
 }  // namespace vantrelo::config

@@ -40,17 +40,15 @@ TokenStream fake_encode(const TokenBuffer& input) {
               ::std::result::Result::Ok(())
           }
       })");
-  return kOutput.expand({{"impl_generics", header.impl_generics},
-                         {"Name", header.name},
-                         {"type_generics", header.type_generics},
-                         {"where_clause", header.where_clause}});
+  return kOutput.expand(header);
 }
 
 TokenStream fake_decode(const TokenBuffer& input) {
   const item::ItemInput item =
       item::expect_item(input, "Unable to parse input");
   // The type is named with its own parameters; only the parameter lists
-  // after `impl` have `__Context`, and `'__de`, in front.
+  // after `impl` have `__Context`, and `'__de`, in front, each impl its own,
+  // so the header's `#impl_generics` is not inserted.
   const item::ImplHeader header = item::split_for_impl(item);
   const TokenStream decode_impl_generics =
       item::impl_generics(item, {.front = {"__Context"}});
@@ -79,11 +77,8 @@ TokenStream fake_decode(const TokenBuffer& input) {
           }
       })");
   return kOutput.expand(
-      {{"decode_impl_generics", decode_impl_generics},
-       {"borrow_decode_impl_generics", borrow_decode_impl_generics},
-       {"Name", header.name},
-       {"type_generics", header.type_generics},
-       {"where_clause", header.where_clause}});
+      header, {{"decode_impl_generics", decode_impl_generics},
+               {"borrow_decode_impl_generics", borrow_decode_impl_generics}});
 }
 
 }  // namespace vantrelo::encode

@@ -277,11 +277,7 @@ TokenStream partial_clone(const TokenBuffer& input) {
           for #Name #type_generics #where_clause {
           fn partial_clone(&self) -> Self { #body }
       })");
-  return kOutput.expand({{"impl_generics", header.impl_generics},
-                         {"Name", header.name},
-                         {"type_generics", header.type_generics},
-                         {"where_clause", header.where_clause},
-                         {"body", body}});
+  return kOutput.expand(header, {{"body", body}});
 }
 
 }  // namespace vantrelo::partialclone

@@ -20,11 +20,10 @@
 // type is written in their scope, and a unit struct named `value` would
 // turn a binding `value` into a pattern. It is `#[doc(hidden)]`: no reader
 // of the crate's private documentation needs it beside the struct.
-#include <cstdint>
-
-#include "base/array.h"
+#include "base/text.h"
 #include "base/text_view.h"
 #include "generators/generators.h"
+#include "item/attributes.h"
 #include "item/item.h"
 #include "tokens/errors.h"
 #include "tokens/quote.h"
@@ -65,125 +64,6 @@ base::Text serialization_function_name(base::TextView struct_name,
   return name;
 }
 
-// One step of writing the gating part of a cfg_attr: a copied input range,
-// a parenthesis of a nested cfg_attr, or a comma made here.
-struct SerializationCfgPiece {
-  enum class Kind : std::uint8_t { Copy, Open, Close, Comma };
-  Kind kind = Kind::Copy;
-  tokens::TokenRange range;  // Copy
-};
-
-// A cfg_attr being read: its entries left, and where its pieces start, so
-// that one gating nothing is taken back whole.
-struct SerializationCfgFrame {
-  tokens::TokenIndex next = 0;
-  tokens::TokenIndex end = 0;
-  std::uint32_t mark = 0;
-  bool kept = false;
-};
-
-// Whether the entry [begin, end) of a cfg_attr's list is `word(...)`.
-bool serialization_is_entry(const TokenBuffer& input, tokens::TokenIndex begin,
-                            tokens::TokenIndex end, base::TextView word) {
-  return input.is_ident(begin, word) && begin + 1 < end &&
-         input.is_group(begin + 1, tokens::Delimiter::Parenthesis) &&
-         input.next_tree(begin + 1) == end;
-}
-
-// Opens the cfg_attr named at `name`, whose list is the group at `list`:
-// `cfg_attr(` and its predicate, then its entries to read. A list without a
-// predicate and a comma is left out; rustc rejects it on the field.
-void serialization_enter_cfg_attr(const TokenBuffer& input,
-                                  tokens::TokenIndex name,
-                                  tokens::TokenIndex list,
-                                  base::Array<SerializationCfgPiece>& pieces,
-                                  base::Array<SerializationCfgFrame>& frames) {
-  using Kind = SerializationCfgPiece::Kind;
-  const tokens::TokenRange inside = input.inside(list);
-  tokens::TokenIndex comma = inside.begin;
-  while (comma < inside.end && !input.is_punct(comma, ',')) {
-    comma = input.next_tree(comma);
-  }
-  if (comma == inside.end) {
-    return;
-  }
-  const auto mark = static_cast<std::uint32_t>(pieces.size());
-  pieces.push_back({Kind::Copy, {name, name + 1}});
-  pieces.push_back({Kind::Open, {}});
-  pieces.push_back({Kind::Copy, {inside.begin, comma}});
-  pieces.push_back({Kind::Comma, {}});
-  frames.push_back({comma + 1, inside.end, mark, false});
-}
-
-// The part of a field's `#[cfg_attr(predicate, ...)]` that gates it: the
-// same cfg_attr holding only its `cfg` attributes, and the nested cfg_attrs
-// that hold one, around them; nothing when it holds none. Its other
-// attributes (a serde option, a doc) are not the function's. The nesting is
-// walked with a stack of its own, not by recursion.
-void serialization_gating_cfg_attr(TokenStream& out, const TokenBuffer& input,
-                                   const item::AttributeInput& attribute) {
-  using Kind = SerializationCfgPiece::Kind;
-  base::Array<SerializationCfgPiece> pieces;
-  base::Array<SerializationCfgFrame> frames;
-  serialization_enter_cfg_attr(input, attribute.path.front().index,
-                               attribute.list, pieces, frames);
-  while (!frames.empty()) {
-    SerializationCfgFrame& frame = frames.back();
-    if (frame.next >= frame.end) {
-      const SerializationCfgFrame done = frame;
-      frames.pop_back();
-      if (!done.kept) {
-        while (pieces.size() > done.mark) {
-          pieces.pop_back();
-        }
-        continue;
-      }
-      pieces.push_back({Kind::Close, {}});
-      if (!frames.empty()) {
-        frames.back().kept = true;
-        pieces.push_back({Kind::Comma, {}});
-      }
-      continue;
-    }
-    const tokens::TokenIndex begin = frame.next;
-    tokens::TokenIndex end = begin;
-    while (end < frame.end && !input.is_punct(end, ',')) {
-      end = input.next_tree(end);
-    }
-    frame.next = end < frame.end ? end + 1 : end;
-    if (serialization_is_entry(input, begin, end, "cfg")) {
-      frame.kept = true;
-      pieces.push_back({Kind::Copy, {begin, end}});
-      pieces.push_back({Kind::Comma, {}});
-    } else if (serialization_is_entry(input, begin, end, "cfg_attr")) {
-      // `frame` is not used after this: the push may move it.
-      serialization_enter_cfg_attr(input, begin, begin + 1, pieces, frames);
-    }
-  }
-  if (pieces.empty()) {
-    return;
-  }
-  TokenStream inner;
-  for (const SerializationCfgPiece& piece : pieces) {
-    switch (piece.kind) {
-      case Kind::Copy:
-        inner.copy(input, piece.range);
-        break;
-      case Kind::Open:
-        inner.open(tokens::Delimiter::Parenthesis);
-        break;
-      case Kind::Close:
-        inner.close(tokens::Delimiter::Parenthesis);
-        break;
-      case Kind::Comma:
-        inner.punct(',', false);
-        break;
-    }
-  }
-  out.punct('#', false);
-  out.group(tokens::Delimiter::Bracket, inner);
-}
-
 }  // namespace
 
 TokenStream deserialize_default_on_error(const TokenBuffer& input) {
@@ -209,15 +89,8 @@ TokenStream deserialize_default_on_error(const TokenBuffer& input) {
     const TokenStream type = item.copied(field.type);
 
     // The function is compiled exactly when its field is.
-    TokenStream cfg_attributes;
-    for (const item::AttributeInput& attribute : field.attributes) {
-      if (attribute.is("cfg")) {
-        cfg_attributes.copy(item.source, attribute.tokens);
-      } else if (attribute.is("cfg_attr") &&
-                 attribute.arguments == item::AttributeInput::Arguments::List) {
-        serialization_gating_cfg_attr(cfg_attributes, item.source, attribute);
-      }
-    }
+    const TokenStream cfg_attributes =
+        item::gating_cfgs(item.source, field.attributes);
     static const Template kFunction(R"(
         #cfg_attributes
         #[allow(deprecated)]

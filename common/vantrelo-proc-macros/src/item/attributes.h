@@ -1,12 +1,13 @@
-// The reader of a helper attribute's argument list, `#[name(a, b::c, d)]`,
-// shared by every helper attribute of the library.
+// What the generators ask of an item's attributes: the reader of a helper
+// attribute's argument list, `#[name(a, b::c, d)]`, shared by every helper
+// attribute of the library, and which `cfg`s decide whether a field is
+// compiled.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "base/array.h"
-#include "base/function_ref.h"
 #include "base/text_view.h"
 #include "item/item.h"
 #include "tokens/errors.h"
@@ -25,16 +26,29 @@ struct NestedPath {
   }
 };
 
-// Called with each entry of a list; an error it returns stops the reading.
-using EntryHandler =
-    base::FunctionRef<base::Optional<tokens::MacroError>(const NestedPath&)>;
+// Reads the entries of an attribute's list in order, one per call of
+// `next`, so that the caller decides after each whether to go on. An entry
+// is a bare path: nothing after it is read but the comma before the next.
+class AttributeListReader {
+ public:
+  AttributeListReader(const tokens::TokenBuffer& tokens,
+                      const AttributeInput& attribute);
 
-// Visits the entries of the attribute's list in order, and returns the
-// first error, the reader's or the handler's, or nothing. The handler
-// consumes nothing after the path, so an entry is a bare path.
-base::Optional<tokens::MacroError> read_attribute_list(
-    const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
-    EntryHandler handler);
+  // The next entry, written into `entry`: true; false at the end of the
+  // list, or at the first error, which `error` then holds.
+  bool next(NestedPath& entry);
+  // Why the reading stopped early: the attribute has no parenthesised
+  // list, or an entry or the separator after one is malformed.
+  base::Optional<tokens::MacroError>& error() { return error_; }
+
+ private:
+  const tokens::TokenBuffer& tokens_;
+  tokens::TokenIndex at_ = 0;
+  tokens::TokenIndex end_ = 0;
+  // A comma must come before the next entry.
+  bool after_entry_ = false;
+  base::Optional<tokens::MacroError> error_;
+};
 
 // The words written in one helper attribute's list, as a set: bit i stands
 // for the i-th word of the table the list was read against.
@@ -57,5 +71,17 @@ tokens::Expected<WordSet> read_words(
     const tokens::TokenBuffer& tokens, const AttributeInput& attribute,
     std::initializer_list<base::TextView> words,
     base::TextView invalid_message);
+
+// The attributes of `attributes` that decide whether what they are on is
+// compiled, written again for a companion item that is to be compiled
+// exactly when it is: each `cfg` whole, and of each `cfg_attr(predicate,
+// ...)` the same cfg_attr holding only its `cfg`s and the nested cfg_attrs
+// that hold one, a cfg_attr holding none left out. Its other attributes (a
+// serde option, a doc) are not the companion's. Input tokens are copied;
+// the parentheses and commas of a cfg_attr written again are made. A
+// cfg_attr list without a predicate and a comma is left out: rustc rejects
+// it where it is written.
+tokens::TokenStream gating_cfgs(const tokens::TokenBuffer& tokens,
+                                base::View<AttributeInput> attributes);
 
 }  // namespace vantrelo::item

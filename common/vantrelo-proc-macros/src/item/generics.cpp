@@ -179,14 +179,25 @@ class GenericsRenderer {
 
 }  // namespace
 
+ImplHeader::ImplHeader(tokens::TokenStream impl_generics,
+                       tokens::TokenStream name,
+                       tokens::TokenStream type_generics,
+                       tokens::TokenStream where_clause)
+    : impl_generics(base::move(impl_generics)),
+      name(base::move(name)),
+      type_generics(base::move(type_generics)),
+      where_clause(base::move(where_clause)),
+      bindings_{{"impl_generics", this->impl_generics},
+                {"Name", this->name},
+                {"type_generics", this->type_generics},
+                {"where_clause", this->where_clause}} {}
+
 ImplHeader split_for_impl(const ItemInput& item, const GenericsEdits& edits) {
   const GenericsRenderer renderer(item, edits);
-  ImplHeader header;
-  header.impl_generics = renderer.impl_generics();
-  header.name.copy(item.name.index);
-  header.type_generics = renderer.type_generics();
-  header.where_clause = renderer.where_clause();
-  return header;
+  tokens::TokenStream name;
+  name.copy(item.name.index);
+  return {renderer.impl_generics(), base::move(name), renderer.type_generics(),
+          renderer.where_clause()};
 }
 
 tokens::TokenStream impl_generics(const ItemInput& item,

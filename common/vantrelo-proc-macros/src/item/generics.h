@@ -6,8 +6,10 @@
 
 #include <initializer_list>
 
+#include "base/array.h"
 #include "base/text_view.h"
 #include "item/item.h"
+#include "tokens/quote.h"
 #include "tokens/token_stream.h"
 
 namespace vantrelo::item {
@@ -25,18 +27,33 @@ struct GenericsEdits {
 };
 
 // What `impl #impl_generics Trait for #Name #type_generics #where_clause`
-// inserts.
-struct ImplHeader {
+// inserts; a template binds all four by giving it the header,
+// `kOutput.expand(header, {{"body", body}})`. The header is made in place
+// by split_for_impl and never copied: its bindings point at its streams.
+class ImplHeader {
+ public:
+  ImplHeader(tokens::TokenStream impl_generics, tokens::TokenStream name,
+             tokens::TokenStream type_generics,
+             tokens::TokenStream where_clause);
+  ImplHeader(const ImplHeader&) = delete;
+  ImplHeader& operator=(const ImplHeader&) = delete;
+
   // `<'a, T: Clone, const N: usize>`: lifetimes first, defaults dropped;
   // nothing when there are no parameters.
-  tokens::TokenStream impl_generics;
+  const tokens::TokenStream impl_generics;
   // The item's name, copied.
-  tokens::TokenStream name;
+  const tokens::TokenStream name;
   // `<'a, T, N>`; nothing when there are no parameters.
-  tokens::TokenStream type_generics;
+  const tokens::TokenStream type_generics;
   // `where` and the predicates as written; nothing when there is no
   // predicate.
-  tokens::TokenStream where_clause;
+  const tokens::TokenStream where_clause;
+
+  // `#impl_generics`, `#Name`, `#type_generics` and `#where_clause`.
+  operator base::View<tokens::Binding>() const { return {bindings_, 4}; }
+
+ private:
+  const tokens::Binding bindings_[4];
 };
 
 ImplHeader split_for_impl(const ItemInput& item,

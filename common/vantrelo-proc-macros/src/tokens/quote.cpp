@@ -310,44 +310,62 @@ void Template::keep_as_source(const TokenStream& lexed) {
   }
 }
 
-const Binding& Template::bound(const Hole& hole,
-                               std::initializer_list<Binding> bindings) const {
-  const base::TextView name =
-      names_.view().substr(hole.name_start, hole.name_len);
-  for (const Binding& binding : bindings) {
-    // Most names differ in length: no call to compare them.
-    if (binding.name.size() == name.size() && binding.name == name) {
-      return binding;
-    }
-  }
-  fail(format_message("internal error: template names #{} unbound", {name}));
-}
-
-void Template::expand_into(TokenStream& out,
-                           std::initializer_list<Binding> bindings) const {
-  // Each insertion is looked up once; the output is then sized once from
-  // the template and its insertions.
+void Template::expand_bound(TokenStream& out, base::View<Binding> given,
+                            base::View<Binding> bindings) const {
+  // Each insertion is looked up once, among the call's bindings and then
+  // those given; the output is then sized once from the template and its
+  // insertions.
   const Binding* inserted[kMaxHoles];
   std::size_t records = made_.records().size();
   std::size_t text = made_.text().size();
   for (std::uint32_t i = 0; i < holes_.size(); ++i) {
-    inserted[i] = &bound(holes_[i], bindings);
-    const Binding& binding = *inserted[i];
-    records += binding.tokens != nullptr ? binding.tokens->records().size() : 1;
-    text += binding.tokens != nullptr ? binding.tokens->text().size()
-                                      : binding.literal.size();
+    const base::TextView name =
+        names_.view().substr(holes_[i].name_start, holes_[i].name_len);
+    // TextView's == is a call where the core is built (-Og), and most
+    // names differ in length: told apart first, they need none. The two
+    // lists have a loop each, not one function called twice, which -Og
+    // would not inline.
+    const Binding* binding = bindings.begin();
+    while (binding != bindings.end() &&
+           !(binding->name.size() == name.size() && binding->name == name)) {
+      ++binding;
+    }
+    if (binding == bindings.end()) {
+      binding = given.begin();
+      while (binding != given.end() &&
+             !(binding->name.size() == name.size() && binding->name == name)) {
+        ++binding;
+      }
+      if (binding == given.end()) {
+        fail(format_message("internal error: template names #{} unbound",
+                            {name}));
+      }
+    }
+    inserted[i] = binding;
+    if (binding->kind == Binding::Kind::Stream) {
+      records += binding->tokens->records().size();
+      text += binding->tokens->text().size();
+    } else {
+      // One record; a copied tree has no text.
+      records += 1;
+      text += binding->literal.size();
+    }
   }
   out.reserve_more(records, text);
   std::uint32_t done = 0;
   for (std::uint32_t i = 0; i < holes_.size(); ++i) {
     out.append(made_, done, holes_[i].at);
     const Binding& binding = *inserted[i];
-    if (binding.tokens != nullptr) {
-      out.append(*binding.tokens);
-    } else if (binding.kind == VT_OUT_COPY) {
-      out.copy(binding.tree);
-    } else {
-      out.string_literal(binding.literal);
+    switch (binding.kind) {
+      case Binding::Kind::Stream:
+        out.append(*binding.tokens);
+        break;
+      case Binding::Kind::CopiedTree:
+        out.copy(binding.tree);
+        break;
+      case Binding::Kind::StringLiteral:
+        out.string_literal(binding.literal);
+        break;
     }
     done = holes_[i].at;
   }

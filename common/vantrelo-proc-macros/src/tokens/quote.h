@@ -38,19 +38,20 @@ struct StringLiteral {
 // own (generators bind them once per variant or field, and a stream would
 // cost two allocations each time).
 struct Binding {
+  enum class Kind : std::uint8_t { Stream, CopiedTree, StringLiteral };
+
   Binding(base::TextView name, const TokenStream& tokens)
-      : name(name), tokens(&tokens) {}
+      : name(name), kind(Kind::Stream), tokens(&tokens) {}
   Binding(base::TextView name, CopiedTree tree)
-      : name(name), kind(VT_OUT_COPY), tree(tree.index) {}
+      : name(name), kind(Kind::CopiedTree), tree(tree.index) {}
   Binding(base::TextView name, StringLiteral literal)
-      : name(name), kind(VT_OUT_LITERAL), literal(literal.value) {}
+      : name(name), kind(Kind::StringLiteral), literal(literal.value) {}
 
   base::TextView name;
-  const TokenStream* tokens = nullptr;
-  // Without a stream: what the one record is.
-  std::uint8_t kind = 0;
-  TokenIndex tree = 0;
-  base::TextView literal;
+  Kind kind;
+  const TokenStream* tokens = nullptr;  // Kind::Stream
+  TokenIndex tree = 0;                  // Kind::CopiedTree
+  base::TextView literal;               // Kind::StringLiteral
 };
 
 class Template {
@@ -58,10 +59,25 @@ class Template {
   explicit Template(base::TextView text);
 
   void expand_into(TokenStream& out,
-                   std::initializer_list<Binding> bindings = {}) const;
+                   std::initializer_list<Binding> bindings = {}) const {
+    expand_bound(out, {}, {bindings.begin(), bindings.size()});
+  }
   TokenStream expand(std::initializer_list<Binding> bindings = {}) const {
     TokenStream out;
     expand_into(out, bindings);
+    return out;
+  }
+  // With the bindings a part of the model makes of itself beside the
+  // call's own, as an implementation header binds its four insertions
+  // (item::ImplHeader); a name bound in both is the call's.
+  void expand_into(TokenStream& out, base::View<Binding> given,
+                   std::initializer_list<Binding> bindings = {}) const {
+    expand_bound(out, given, {bindings.begin(), bindings.size()});
+  }
+  TokenStream expand(base::View<Binding> given,
+                     std::initializer_list<Binding> bindings = {}) const {
+    TokenStream out;
+    expand_bound(out, given, {bindings.begin(), bindings.size()});
     return out;
   }
 
@@ -85,8 +101,8 @@ class Template {
   void append_run(const TokenStream& lexed, std::uint32_t begin,
                   std::uint32_t end);
 
-  const Binding& bound(const Hole& hole,
-                       std::initializer_list<Binding> bindings) const;
+  void expand_bound(TokenStream& out, base::View<Binding> given,
+                    base::View<Binding> bindings) const;
 
   TokenStream made_;
   base::Array<Hole> holes_;

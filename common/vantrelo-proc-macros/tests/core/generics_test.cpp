@@ -7,6 +7,7 @@
 
 #include "item/item.h"
 #include "support.h"
+#include "tokens/quote.h"
 
 namespace vantrelo::item {
 namespace {
@@ -184,6 +185,23 @@ TEST(Generics, EditsApplyToOneSplitOnly) {
   EXPECT_EQ(describe(plain.impl_generics, tokens),
             describe_template("«<T: Clone>»"));
   EXPECT_EQ(describe(plain.type_generics, tokens), describe_template("«<T>»"));
+}
+
+// A template binds the header's four insertions by being given the header.
+TEST(Generics, HeaderBindsItsInsertions) {
+  const support::LexedSource lexed =
+      lex_item("struct S<'a, T: Clone> where T: Copy;");
+  const tokens::TokenBuffer tokens = lexed.buffer();
+  const tokens::Expected<ItemInput> item = parse_item(tokens);
+  ASSERT_TRUE(item.ok());
+  const ImplHeader header = split_for_impl(item.value());
+  const tokens::TokenStream body = tokens::made_ident("body");
+  const tokens::Template text(
+      "impl #impl_generics Tr for #Name #type_generics #where_clause { #body "
+      "}");
+  EXPECT_EQ(describe(text.expand(header, {{"body", body}}), tokens),
+            describe_template("impl «<'a, T: Clone>» Tr for «S» «<'a, T>» "
+                              "«where T: Copy» { body }"));
 }
 
 }  // namespace

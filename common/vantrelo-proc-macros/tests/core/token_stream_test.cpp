@@ -159,6 +159,29 @@ TEST(Template, SourceTextLexesAsTheTemplateSpacingSays) {
   }
 }
 
+TEST(Template, TakesGivenBindingsBesideTheCallsOwn) {
+  // What a part of the model binds of itself, as an implementation header
+  // does; a name the call binds too is the call's.
+  const TokenStream a = tokens::made_ident("a");
+  const tokens::Binding given[] = {{"a", a}, {"b", tokens::copied(0)}};
+  const TokenStream c = tokens::made_ident("c");
+  const support::LexedSource item = testing::lex_item("Name");
+  const tokens::Template text("#a #b #c #a");
+  EXPECT_EQ(describe(text.expand({given, 2}, {{"c", c}}), item.buffer()),
+            testing::describe_template("a «Name» c a"));
+  EXPECT_EQ(
+      describe(text.expand({given, 2},
+                           {{"b", tokens::string_literal("b")}, {"c", c}}),
+               item.buffer()),
+      testing::describe_template("a \"b\" c a"));
+  try {
+    text.expand({given, 2});
+    ADD_FAILURE() << "expanded";
+  } catch (const ExpansionFailure& failure) {
+    EXPECT_EQ(failure.message, "internal error: template names #c unbound");
+  }
+}
+
 TEST(Template, FailsOnAnUnboundName) {
   try {
     testing::quote("impl #Missing {}");

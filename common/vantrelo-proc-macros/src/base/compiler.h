@@ -1,0 +1,74 @@
+// Every compiler extension the core uses, each behind a name of its own with
+// a standard fallback: the core compiles with GCC, clang and MSVC. An
+// extension is used where the compiler says it has it (`__has_builtin`);
+// VANTRELO_NO_COMPILER_BUILTINS takes the fallbacks everywhere, so that
+// they are built and tested with GCC and clang too. The builtins are kept
+// where there are some because they cost less to compile (no header) and
+// fold at compile time where the core is built (-Og).
+#pragma once
+
+#include <cstddef>
+
+#if defined(__has_builtin) && !defined(VANTRELO_NO_COMPILER_BUILTINS)
+#define VANTRELO_HAS_BUILTIN(name) __has_builtin(name)
+#else
+#define VANTRELO_HAS_BUILTIN(name) 0
+#endif
+
+#if !VANTRELO_HAS_BUILTIN(__builtin_memcpy)
+#include <cstring>
+#endif
+#if !VANTRELO_HAS_BUILTIN(__is_trivially_copyable)
+#include <type_traits>
+#endif
+#if defined(VANTRELO_CHECKED_ACCESS) && !VANTRELO_HAS_BUILTIN(__builtin_trap)
+#include <cstdlib>
+#endif
+
+namespace vantrelo::base {
+
+// Whether records of type T may be copied as bytes.
+#if VANTRELO_HAS_BUILTIN(__is_trivially_copyable)
+template <typename T>
+inline constexpr bool kTriviallyCopyable = __is_trivially_copyable(T);
+#else
+template <typename T>
+inline constexpr bool kTriviallyCopyable = std::is_trivially_copyable_v<T>;
+#endif
+
+// Copies `bytes` bytes between blocks that do not overlap.
+inline void copy_bytes(void* to, const void* from, std::size_t bytes) {
+#if VANTRELO_HAS_BUILTIN(__builtin_memcpy)
+  __builtin_memcpy(to, from, bytes);
+#else
+  std::memcpy(to, from, bytes);
+#endif
+}
+
+// The length of a text ended by a NUL. The builtin folds for a literal,
+// even at -Og, where the loop would be compiled into, and run at, every
+// call with one.
+constexpr std::size_t text_length(const char* text) {
+#if VANTRELO_HAS_BUILTIN(__builtin_strlen)
+  return __builtin_strlen(text);
+#else
+  std::size_t length = 0;
+  while (text[length] != '\0') {
+    ++length;
+  }
+  return length;
+#endif
+}
+
+#if defined(VANTRELO_CHECKED_ACCESS)
+// Ends the program at once, for a failed check of base/check.h.
+[[noreturn]] inline void stop_program() {
+#if VANTRELO_HAS_BUILTIN(__builtin_trap)
+  __builtin_trap();
+#else
+  std::abort();
+#endif
+}
+#endif
+
+}  // namespace vantrelo::base
