@@ -100,11 +100,31 @@ cmake_core() {
   cmake --build "$cmake_build" -j "$(nproc)" "$@"
 }
 
+# A crate of the macro crate's tests/ that builds outside the workspace,
+# copied to FOLDER: its Cargo.toml.in becomes Cargo.toml with @CHECKOUT@
+# this checkout's root and @NAME@ each VALUE given as NAME=VALUE.
+fixture() { # name under tests/, folder, NAME=VALUE...
+  local from=$crate/tests/$1 to=$2
+  shift 2
+  mkdir -p "$to"
+  cp -r "$from/." "$to/"
+  rm "$to/Cargo.toml.in"
+  local manifest
+  manifest=$(<"$from/Cargo.toml.in")
+  manifest=${manifest//@CHECKOUT@/$PWD}
+  local pair
+  for pair in "$@"; do
+    manifest=${manifest//@${pair%%=*}@/${pair#*=}}
+  done
+  printf '%s\n' "$manifest" >"$to/Cargo.toml"
+}
+
 step_format() {
   say "formatting"
   cargo fmt --all -- --check
   # Files outside every cargo target, which cargo fmt does not reach.
-  rustfmt --edition 2021 --check "$crate"/tests/nightly/*.rs
+  rustfmt --edition 2021 --check "$crate"/tests/nightly/*.rs "$crate"/tests/msrv/lib.rs \
+    "$crate"/tests/macro_user/src/main.rs
   find common expand -path '*/build' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-16 --dry-run -Werror
 }
@@ -143,28 +163,7 @@ step_nightly() {
   # A package of its own, outside the workspace, whose tests are the files
   # in tests/nightly/; the workspace's lock file pins its dependencies.
   local nightly=target/nightly
-  mkdir -p "$nightly"
-  cat >"$nightly/Cargo.toml" <<TOML
-[package]
-name = "vantrelo-nightly-tests"
-version = "0.0.0"
-edition = "2021"
-publish = false
-[lib]
-path = "lib.rs"
-[[test]]
-name = "field_default_values"
-path = "$PWD/$crate/tests/nightly/field_default_values.rs"
-[dev-dependencies]
-vantrelo-proc-macros = { path = "$PWD/$crate" }
-vantrelo-common = { path = "$PWD/common/vantrelo-common" }
-bincode = "2"
-log = "0.4"
-serde = { version = "1", features = ["derive"] }
-toml = "0.8"
-[workspace]
-TOML
-  : >"$nightly/lib.rs"
+  fixture nightly "$nightly"
   cp Cargo.lock "$nightly/"
   rustup run nightly cargo test -q --manifest-path "$nightly/Cargo.toml"
 }
@@ -202,30 +201,20 @@ step_build-script() {
 
 step_one-unit() {
   say "the one-unit build of non-Unix hosts, through cc"
-  # build.rs with its non-Unix path switched on, in a copy of the crate whose
-  # src/ is the real one; cc drives the host's compiler on the single unit.
+  # The crate's own build.rs, build_script/ and src/, told to take the
+  # non-Unix route; cc drives the host's compiler on the single unit.
   local one_unit=target/one-unit
-  rm -rf "$one_unit" && mkdir -p "$one_unit"
-  ln -s "$PWD/$crate/src" "$one_unit/src"
-  ln -s "$PWD/$crate/build_script" "$one_unit/build_script"
-  sed -e 's/#\[cfg(unix)\]/#[cfg(any())]/; s/#\[cfg(not(unix))\]/#[cfg(all())]/; s/cfg!(unix)/false/' \
-    "$crate/build.rs" >"$one_unit/build.rs"
-  cat >"$one_unit/Cargo.toml" <<'TOML'
-[package]
-name = "vantrelo-proc-macros"
-version = "0.0.0"
-edition = "2021"
-[lib]
-proc-macro = true
-[build-dependencies]
-cc = "1.2"
-[workspace]
-TOML
+  rm -rf "$one_unit"
+  fixture one_unit "$one_unit"
+  local part
+  for part in build.rs build_script src; do
+    ln -s "$PWD/$crate/$part" "$one_unit/$part"
+  done
   # The doctests need the crate's registry dev-dependencies (not path ones).
   awk '/^\[dev-dependencies\]/ { on = 1; print; next } /^\[/ { on = 0 } on && !/path *=/' \
     "$crate/Cargo.toml" >>"$one_unit/Cargo.toml"
   cp Cargo.lock "$one_unit/"
-  cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
+  VANTRELO_BUILD_ONE_UNIT=1 cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
   local units=("$one_unit"/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp)
   [ ${#units[@]} = 1 ] || { echo "expected one unit, found: ${units[*]}" >&2; exit 1; }
 }
@@ -249,38 +238,22 @@ step_repro() {
   echo "identical: $(sha256sum target/repro/j1/debug/libvantrelo_proc_macros.so | cut -c1-16)"
 }
 
-# A crate outside the workspace that depends on the macro crate by path.
-user_crate() { # folder
-  mkdir -p "$1/src"
-  cat >"$1/Cargo.toml" <<TOML
-[package]
-name = "macro-user"
-version = "0.0.0"
-edition = "2021"
-[dependencies]
-vantrelo-proc-macros = { path = "$PWD/$crate" }
-[workspace]
-TOML
-  cat >"$1/src/main.rs" <<'RUST'
-use vantrelo_proc_macros::EnumDisplay;
-#[derive(EnumDisplay)]
-enum Mode { Fast, Slow }
-fn main() {
-    assert_eq!((Mode::Fast.to_str(), Mode::Slow.to_string()), ("Fast", "Slow".into()));
-}
-RUST
-}
-
 step_lto() {
   say "distributions' link-time optimisation flags: the macros still load"
   # Without -fno-lto after them, GCC's flags give a library whose entry is
   # undefined, and the user sees "can't find crate".
   local work=target/lto
-  user_crate "$work/user"
+  fixture macro_user "$work/user"
   CXXFLAGS="$CXXFLAGS -flto=auto" cargo run -q --manifest-path "$work/user/Cargo.toml" --target-dir "$work/gcc"
   CXX=clang++-16 CXXFLAGS="$CXXFLAGS -flto=thin" \
     cargo run -q --manifest-path "$work/user/Cargo.toml" --target-dir "$work/clang"
   echo "GCC and clang builds with -flto load and expand"
+}
+
+# A copy of the crate with only what builds it, as a checkout elsewhere.
+checkout() { # folder
+  fixture cache_checkout "$1"
+  cp -r "$crate/build.rs" "$crate/build_script" "$crate/src" "$1/"
 }
 
 step_ccache() {
@@ -289,12 +262,8 @@ step_ccache() {
   local work=$PWD/target/ccache
   local one=$work/one/crate two=$work/two/deeper/crate
   rm -rf "$work"
-  for checkout in "$one" "$two"; do
-    mkdir -p "$checkout"
-    cp -r "$crate/build.rs" "$crate/build_script" "$crate/src" "$checkout/"
-    printf '[package]\nname = "vantrelo-proc-macros"\nversion = "0.0.0"\nedition = "2021"\n[lib]\nproc-macro = true\n[workspace]\n' \
-      >"$checkout/Cargo.toml"
-  done
+  checkout "$one"
+  checkout "$two"
   # The compiles so far: hits and misses, from a cache of its own.
   compiles() {
     CCACHE_DIR=$work/cache ccache --print-stats |
@@ -361,24 +330,7 @@ step_msrv() {
     return 0
   fi
   local user=target/msrv/user
-  mkdir -p "$user"
-  cat >"$user/Cargo.toml" <<TOML
-[package]
-name = "msrv-user"
-version = "0.0.0"
-edition = "2021"
-rust-version = "$msrv"
-[lib]
-path = "$PWD/$crate/tests/msrv/lib.rs"
-[dependencies]
-vantrelo-proc-macros = { path = "$PWD/$crate" }
-vantrelo-common = { path = "$PWD/common/vantrelo-common" }
-clap = { version = "4", features = ["derive"] }
-log = "0.4"
-serde = { version = "1", features = ["derive"] }
-toml = "0.8"
-[workspace]
-TOML
+  fixture msrv "$user" MSRV="$msrv"
   # The newest dependencies that still support that Rust.
   CARGO_RESOLVER_INCOMPATIBLE_RUST_VERSIONS=fallback cargo generate-lockfile -q --manifest-path "$user/Cargo.toml"
   cargo "+$msrv" test -q --manifest-path "$user/Cargo.toml" --target-dir target/msrv
