@@ -30,17 +30,20 @@
 #                 the README's example
 #   msrv          the crates and a user's crate built with the oldest Rust
 #                 they declare (rust-version), installed through rustup
+#   ci-config     the GitHub Actions workflows, linted by actionlint (built
+#                 with go install) and shellcheck; the oldest Rust they test
+#                 is the declared one
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
 # build-script, one-unit, clang, repro, lto, ccache, package and install.
 #
-# Installs what it needs through apt-get when it runs as root. Everything it
-# builds goes under target/.
+# Installs the Debian packages the steps need through apt-get when it runs
+# as root or sudo asks no password. Everything it builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache package install msrv fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache package install msrv ci-config fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
@@ -63,22 +66,54 @@ done
 
 say() { printf '\n== %s\n' "$*"; }
 
+# The Debian packages each step needs beside Rust's own tools. msrv needs
+# only a C++ compiler that build.rs finds, so it runs on macOS and on
+# Windows (Git Bash) too.
+packages_of() { # step
+  case $1 in
+    format) echo clang-format-16 ;;
+    core | corpus) echo cmake g++ libgtest-dev ;;
+    tidy) echo cmake g++ libgtest-dev clang-tidy-16 ;;
+    build-script) echo g++ clang-16 ;;
+    clang) echo clang-16 libc++-16-dev libc++abi-16-dev ;;
+    lto) echo g++ clang-16 ;;
+    ccache) echo g++ ccache ;;
+    msrv) ;;
+    # libFuzzer and the sanitizer runtimes for clang.
+    fuzz) echo cmake clang-16 libclang-rt-16-dev ;;
+    # Go builds actionlint, which checks the workflows' scripts with shellcheck.
+    ci-config)
+      echo shellcheck
+      command -v go >/dev/null || echo golang-go
+      ;;
+    *) echo g++ ;;
+  esac
+}
+installed() { # Debian package: whether what the steps use of it is there
+  case $1 in
+    g++ | cmake | ccache | clang-format-16 | clang-tidy-16 | shellcheck) command -v "$1" >/dev/null ;;
+    clang-16) command -v clang++-16 >/dev/null ;;
+    libgtest-dev) [ -f /usr/include/gtest/gtest.h ] ;;
+    libc++-16-dev | libc++abi-16-dev) [ -f /usr/lib/llvm-16/include/c++/v1/vector ] ;;
+    *) dpkg -s "$1" >/dev/null 2>&1 ;;
+  esac
+}
 need_apt=()
-command -v cmake >/dev/null || need_apt+=(cmake)
-command -v g++ >/dev/null || need_apt+=(g++)
-[ -f /usr/include/gtest/gtest.h ] || need_apt+=(libgtest-dev)
-command -v clang-format-16 >/dev/null || need_apt+=(clang-format-16)
-command -v clang-tidy-16 >/dev/null || need_apt+=(clang-tidy-16)
-command -v ccache >/dev/null || need_apt+=(ccache)
-command -v clang++-16 >/dev/null || need_apt+=(clang-16)
-[ -f /usr/lib/llvm-16/include/c++/v1/vector ] || need_apt+=(libc++-16-dev libc++abi-16-dev)
-# libFuzzer and the sanitizer runtimes for clang.
-dpkg -s libclang-rt-16-dev >/dev/null 2>&1 || need_apt+=(libclang-rt-16-dev)
+for step in "${steps[@]}"; do
+  for package in $(packages_of "$step"); do
+    if ! installed "$package" && [[ " ${need_apt[*]} " != *" $package "* ]]; then
+      need_apt+=("$package")
+    fi
+  done
+done
 if [ ${#need_apt[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  # As root, or through sudo where it asks no password (CI runners).
+  as_root=()
+  [ "$(id -u)" = 0 ] || as_root=(sudo -n)
+  if command -v apt-get >/dev/null && "${as_root[@]}" true 2>/dev/null; then
     say "installing ${need_apt[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need_apt[@]}" >/dev/null
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need_apt[@]}" >/dev/null
   else
     echo "missing: ${need_apt[*]} (install them, for example with apt-get)" >&2
     exit 1
@@ -89,6 +124,9 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 crate=common/vantrelo-proc-macros
 cmake_build=target/cmake
+# This checkout's root as cargo reads paths: under Git Bash on Windows,
+# C:/... rather than /c/....
+root=$(pwd -W 2>/dev/null || pwd)
 
 # The CMake build of the core, its tests and tools, with the sanitizers.
 cmake_configure() {
@@ -102,7 +140,7 @@ cmake_core() {
 
 # A crate of the macro crate's tests/ that builds outside the workspace,
 # copied to FOLDER: its Cargo.toml.in becomes Cargo.toml with @CHECKOUT@
-# this checkout's root and @NAME@ each VALUE given as NAME=VALUE.
+# this checkout's root ($root) and @NAME@ each VALUE given as NAME=VALUE.
 fixture() { # name under tests/, folder, NAME=VALUE...
   local from=$crate/tests/$1 to=$2
   shift 2
@@ -111,7 +149,7 @@ fixture() { # name under tests/, folder, NAME=VALUE...
   rm "$to/Cargo.toml.in"
   local manifest
   manifest=$(<"$from/Cargo.toml.in")
-  manifest=${manifest//@CHECKOUT@/$PWD}
+  manifest=${manifest//@CHECKOUT@/$root}
   local pair
   for pair in "$@"; do
     manifest=${manifest//@${pair%%=*}@/${pair#*=}}
@@ -322,7 +360,7 @@ step_package() {
 
 step_msrv() {
   local msrv
-  msrv=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
+  msrv=$(sed -n 's/^rust-version = "\([^"]*\)".*/\1/p' Cargo.toml)
   say "Rust $msrv, the oldest the crates declare, on a crate that uses the macros"
   if ! rustup run "$msrv" rustc --version >/dev/null 2>&1 &&
     ! rustup toolchain install "$msrv" --profile minimal; then
@@ -345,6 +383,25 @@ step_install() {
   echo "installed: $(target/install/bin/vantrelo-expand --list | wc -l) macros listed"
 }
 
+step_ci-config() {
+  say "the GitHub Actions workflows, through actionlint (and shellcheck on their scripts)"
+  # Built from its module at a fixed version, into target/tools.
+  local version=v1.7.12 tools=$PWD/target/tools
+  local actionlint=$tools/bin/actionlint
+  if ! "$actionlint" -version 2>/dev/null | grep -qx "$version"; then
+    GOBIN=$tools/bin go install "github.com/rhysd/actionlint/cmd/actionlint@$version"
+  fi
+  "$actionlint" -shellcheck shellcheck .github/workflows/*.yml
+  # The oldest Rust the workflow tests is the one the crates declare.
+  local msrv
+  msrv=$(sed -n 's/^rust-version = "\([^"]*\)".*/\1/p' Cargo.toml)
+  grep -q "^ *rust: \[\"$msrv\", stable\]" .github/workflows/ci.yml || {
+    echo "ci.yml does not test Rust $msrv, the crates' rust-version, beside stable" >&2
+    exit 1
+  }
+  echo "workflows valid; Rust $msrv and stable"
+}
+
 step_fuzz() {
   # A short coverage-guided run of each fuzz target; tests/fuzz/run.sh
   # SECONDS runs them for longer.
@@ -353,8 +410,12 @@ step_fuzz() {
 }
 
 # Warnings are errors for the crate's own C++ build too; the CMake build
-# sets its own.
-export CXXFLAGS="${CXXFLAGS:-} -Werror"
+# sets its own. Under Git Bash on Windows the compiler is MSVC's, whose
+# option is /WX, which the caller sets.
+case $(uname -s) in
+  MINGW* | MSYS* | CYGWIN*) ;;
+  *) export CXXFLAGS="${CXXFLAGS:-} -Werror" ;;
+esac
 for step in "${steps[@]}"; do
   "step_$step"
 done
