@@ -24,6 +24,9 @@
 #                 link-time optimisation flags (GCC and clang)
 #   ccache        a compiler cache hits across target folders, checkouts
 #                 and --release; what an edit recompiles
+#   portable      the core's suites (ASan + UBSan) and the crate's tests with
+#                 the core on the standard fallbacks of its compiler builtins
+#                 (VANTRELO_NO_COMPILER_BUILTINS), with GCC and with clang
 #   package       the packages as the registry would get them, and the
 #                 macros' tests from theirs
 #   install       vantrelo-expand installed with `cargo install --path`, run on
@@ -43,7 +46,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache package install msrv ci-config fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache portable package install msrv ci-config fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
@@ -78,6 +81,7 @@ packages_of() { # step
     clang) echo clang-16 libc++-16-dev libc++abi-16-dev ;;
     lto) echo g++ clang-16 ;;
     ccache) echo g++ ccache ;;
+    portable) echo cmake g++ libgtest-dev clang-16 libclang-rt-16-dev ;;
     msrv) ;;
     # libFuzzer and the sanitizer runtimes for clang.
     fuzz) echo cmake clang-16 libclang-rt-16-dev ;;
@@ -334,6 +338,26 @@ step_ccache() {
   build "$one" "$work/one/target"
   grep -q '"base/added.cpp"' "$work"/one/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp
   expect "9 hits 3 misses"
+}
+
+step_portable() {
+  say "the core on the standard fallbacks of its compiler builtins, with GCC and clang"
+  # VANTRELO_NO_COMPILER_BUILTINS puts the core on the fallbacks a compiler
+  # without the builtins gets; the core's suites (with the sanitizers) and
+  # the crate's tests must pass on them as they do on the builtins.
+  local portable=-DVANTRELO_NO_COMPILER_BUILTINS name cxx
+  for name in gcc:g++ clang:clang++-16; do
+    cxx=${name#*:} name=${name%%:*}
+    say "$cxx: the core's suites and the crate's tests"
+    cmake -S "$crate" -B "target/cmake-portable-$name" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
+      -DVANTRELO_SANITIZE=ON -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$portable" >/dev/null
+    cmake --build "target/cmake-portable-$name" -j "$(nproc)" --target vantrelo_core_tests
+    # The suites' summary, or all of their output when one fails.
+    ctest --test-dir "target/cmake-portable-$name" --output-on-failure -j "$(nproc)" \
+      >"target/cmake-portable-$name/ctest.log" || { cat "target/cmake-portable-$name/ctest.log"; exit 1; }
+    tail -n 3 "target/cmake-portable-$name/ctest.log"
+    CXX=$cxx CXXFLAGS="$CXXFLAGS $portable" cargo test -q -p vantrelo-proc-macros --target-dir "target/portable-$name"
+  done
 }
 
 step_package() {

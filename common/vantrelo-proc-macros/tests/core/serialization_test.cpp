@@ -344,8 +344,10 @@ TEST(DeserializeDefaultOnError, CopiesEveryTokenOfTheStructOnceWithItsSpan) {
       "  #[serde(default = \"x::y\")] #[allow(dead_code)] j: "
       "std::option::Option<std::string::String>,\n"
       "}",
-      "#[derive(D)] pub(crate) struct r#Raw { pub r#match: Result<Vec<u8>, "
-      "()>, }",
+      // One source over two lines, joined on purpose: the parentheses say so
+      // to clang's -Wstring-concatenation.
+      ("#[derive(D)] pub(crate) struct r#Raw { pub r#match: Result<Vec<u8>, "
+       "()>, }"),
   };
   for (const char* source : sources) {
     const support::LexedSource lexed = testing::lex_item(source);
@@ -356,7 +358,9 @@ TEST(DeserializeDefaultOnError, CopiesEveryTokenOfTheStructOnceWithItsSpan) {
       output = rewritten_struct(
           serialization::deserialize_default_on_error(input), input, fields);
     } catch (const tokens::ExpansionFailure& failure) {
-      ADD_FAILURE() << source << "\n" << failure.message;
+      // As a std::string: clang finds gtest's Message::operator<< and Text's
+      // equally good for a Text.
+      ADD_FAILURE() << source << "\n" << std::string(failure.message);
       continue;
     }
     const std::vector<FlatToken> expected = flatten_input(input);
