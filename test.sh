@@ -376,22 +376,25 @@ print(*(s.getsockname()[1] for s in socks))' "$1"
 # The Redis server and sccache server the sccache step started, stopped
 # however the step ends.
 stop_cache_servers() {
-  [ -z "${sccache_bin:-}" ] || "$sccache_bin" --stop-server >/dev/null 2>&1 || true
+  if [ -n "${sccache_bin:-}" ]; then
+    SCCACHE_SERVER_PORT=$sccache_port "$sccache_bin" --stop-server >/dev/null 2>&1 || true
+  fi
   if [ -n "${redis_pid:-}" ]; then
     kill "$redis_pid" 2>/dev/null || true
     wait "$redis_pid" 2>/dev/null || true
   fi
-  sccache_bin='' redis_pid=''
+  sccache_bin='' sccache_port='' redis_pid=''
 }
 
 step_sccache() {
   say "a shared compiler cache (sccache on Redis) across checkouts, each with its own local cache"
   sccache_bin=$(find_sccache)
   "$sccache_bin" --version
-  local work=$PWD/target/sccache redis_port server_port
+  # The sccache server on a port of its own, never a user's server's.
+  local work=$PWD/target/sccache redis_port
   rm -rf "$work"
   mkdir -p "$work/redis"
-  read -r redis_port server_port < <(free_ports 2)
+  read -r redis_port sccache_port < <(free_ports 2)
   # A Redis of its own, on the loopback address only, keeping nothing on disk.
   trap stop_cache_servers EXIT
   redis-server --bind 127.0.0.1 --port "$redis_port" --dir "$work/redis" --save '' --appendonly no \
@@ -409,18 +412,18 @@ step_sccache() {
   checkout "$one"
   checkout "$two"
   sccache_build() { # checkout, local cache: the C++ compiles' hits and misses, and where they hit
-    env SCCACHE_CONF="$work/no-config" SCCACHE_SERVER_PORT="$server_port" SCCACHE_IDLE_TIMEOUT=0 \
+    env SCCACHE_CONF="$work/no-config" SCCACHE_SERVER_PORT="$sccache_port" SCCACHE_IDLE_TIMEOUT=0 \
       SCCACHE_ERROR_LOG="$work/sccache.log" SCCACHE_DIR="$2" SCCACHE_MULTILEVEL_CHAIN=disk,redis \
       SCCACHE_REDIS_ENDPOINT="redis://127.0.0.1:$redis_port" "$sccache_bin" --start-server >/dev/null
-    CXX="$sccache_bin g++" SCCACHE_SERVER_PORT="$server_port" \
+    CXX="$sccache_bin g++" SCCACHE_SERVER_PORT="$sccache_port" \
       cargo build -q --manifest-path "$1/Cargo.toml" --target-dir "$1/target"
-    SCCACHE_SERVER_PORT="$server_port" "$sccache_bin" --show-stats --stats-format json |
+    SCCACHE_SERVER_PORT="$sccache_port" "$sccache_bin" --show-stats --stats-format json |
       python3 -c 'import json, sys
 stats = json.load(sys.stdin)["stats"]
 levels = [(level["name"].split("(")[1].rstrip(")"), level["hits"]) for level in stats["multi_level"]]
 print(stats["cache_hits"]["counts"].get("C/C++", 0), "hits", stats["cache_misses"]["counts"].get("C/C++", 0),
       "misses; hits by level:", " ".join("%s %d" % level for level in levels))'
-    SCCACHE_SERVER_PORT="$server_port" "$sccache_bin" --stop-server >/dev/null
+    SCCACHE_SERVER_PORT="$sccache_port" "$sccache_bin" --stop-server >/dev/null
   }
   sccache_expect() { # checkout, local cache, what sccache_build says
     local now
