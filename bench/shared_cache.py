@@ -130,17 +130,20 @@ class Bench:
             else:
                 sys.exit("the sccache server did not start")
         cpu_before, redis_before = children_cpu(), process_cpu(self.redis.pid)
-        start = time.perf_counter()
-        subprocess.run(PIN + ["cargo", "build", "-q", "-j2", "--offline", "-p", "vantrelo-proc-macros",
-                              "--manifest-path", str(self.root / "Cargo.toml"), "--target-dir", str(target)],
-                       env=env, check=True)
-        wall = time.perf_counter() - start
         hits = None
-        if shared:
-            stats = json.loads(output([self.sccache, "--show-stats", "--stats-format", "json"], env=env))["stats"]
-            hits = stats["cache_hits"]["counts"].get("C/C++", 0)
-            subprocess.run([self.sccache, "--stop-server"], env=env, capture_output=True, check=True)
-            server.wait()
+        try:
+            start = time.perf_counter()
+            subprocess.run(PIN + ["cargo", "build", "-q", "-j2", "--offline", "-p", "vantrelo-proc-macros",
+                                  "--manifest-path", str(self.root / "Cargo.toml"), "--target-dir", str(target)],
+                           env=env, check=True)
+            wall = time.perf_counter() - start
+            if shared:
+                stats = json.loads(output([self.sccache, "--show-stats", "--stats-format", "json"], env=env))
+                hits = stats["stats"]["cache_hits"]["counts"].get("C/C++", 0)
+        finally:
+            if shared:
+                subprocess.run([self.sccache, "--stop-server"], env=env, capture_output=True)
+                server.wait()
         cpu = children_cpu() - cpu_before + process_cpu(self.redis.pid) - redis_before
         shutil.rmtree(target)
         return wall, cpu, hits
