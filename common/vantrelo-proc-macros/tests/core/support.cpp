@@ -56,8 +56,10 @@ std::string made_literal(std::string_view source) {
 support::LexedSource lex_item(std::string_view source) {
   auto lexed = support::lex(source, support::Spacing::Compiler);
   if (!lexed.ok()) {
-    ADD_FAILURE() << "source does not lex: " << lexed.error().debug_form()
-                  << "\n"
+    // As a std::string: clang finds gtest's Message::operator<< and Text's
+    // equally good for a Text.
+    ADD_FAILURE() << "source does not lex: "
+                  << std::string(lexed.error().debug_form()) << "\n"
                   << source;
     return {};
   }

@@ -1,8 +1,8 @@
 //! A user's crate built with the oldest Rust the packages declare
 //! (`rust-version`): every macro whose using crate can be built with it,
 //! all but FakeEncode and FakeDecode (bincode 2 needs Rust 1.85). test.sh's
-//! `msrv` step writes its manifest, resolves dependencies that support that
-//! Rust, and runs these tests with it.
+//! `msrv` step fills in the manifest beside it, resolves dependencies that
+//! support that Rust, and runs these tests with it.
 
 use clap::Parser;
 use vantrelo_common::frontend::PartialClone;
