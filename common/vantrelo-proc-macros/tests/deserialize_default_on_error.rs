@@ -266,6 +266,8 @@ struct WithCfgAttr {
     gone: u32,
     #[cfg_attr(all(), cfg_attr(all(), doc = "gone too", cfg(any())))]
     nested_gone: u32,
+    #[r#cfg_attr(all(), r#cfg(any()))]
+    raw_gone: u32,
     #[cfg_attr(any(), cfg(any()))]
     kept: u32,
     #[cfg_attr(test, cfg(test), serde(rename = "renamed-value"))]

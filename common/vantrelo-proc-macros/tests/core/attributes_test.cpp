@@ -148,6 +148,10 @@ TEST(GatingCfgs, KeepsTheCfgsOfCfgAttrsAndNothingElse) {
        "#[«cfg_attr»(«any(a, b)», «cfg(c)»,)]"},
       {"#[cfg_attr[a, cfg(b)]] #[cfg_attr{a, cfg(b)}]",
        "#[«cfg_attr»(«a», «cfg(b)»,)] #[«cfg_attr»(«a», «cfg(b)»,)]"},
+      // Words written raw are the words, as rustc reads them.
+      {"#[r#cfg(a)] #[r#cfg_attr(b, r#cfg(c), r#cfg_attr(d, r#cfg(e)))]",
+       "«#[r#cfg(a)]» #[«r#cfg_attr»(«b», «r#cfg(c)», «r#cfg_attr»(«d», "
+       "«r#cfg(e)»,),)]"},
       // One that gates nothing is left out, nested or not.
       {"#[cfg_attr(a, serde(skip), doc = \"d\")]", ""},
       {"#[cfg_attr(a, cfg[b], cfg(b) c, cfg, cfg = \"b\")]", ""},
