@@ -47,20 +47,20 @@ class View {
   View() = default;
   View(const T* data, std::size_t size) : data_(data), size_(size) {}
 
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  const T* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const T& operator[](std::size_t i) const {
+  VANTRELO_ALWAYS_INLINE const T* begin() const { return data_; }
+  VANTRELO_ALWAYS_INLINE const T* end() const { return data_ + size_; }
+  VANTRELO_ALWAYS_INLINE const T* data() const { return data_; }
+  VANTRELO_ALWAYS_INLINE std::size_t size() const { return size_; }
+  VANTRELO_ALWAYS_INLINE bool empty() const { return size_ == 0; }
+  VANTRELO_ALWAYS_INLINE const T& operator[](std::size_t i) const {
     VANTRELO_CHECK(i < size_);
     return data_[i];
   }
-  const T& front() const {
+  VANTRELO_ALWAYS_INLINE const T& front() const {
     VANTRELO_CHECK(size_ != 0);
     return data_[0];
   }
-  const T& back() const {
+  VANTRELO_ALWAYS_INLINE const T& back() const {
     VANTRELO_CHECK(size_ != 0);
     return data_[size_ - 1];
   }
@@ -95,36 +95,40 @@ class Array {
   }
   ~Array() { detail::release(store_.data); }
 
-  T* begin() { return data(); }
-  T* end() { return data() + store_.size; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + store_.size; }
-  T* data() { return static_cast<T*>(store_.data); }
-  const T* data() const { return static_cast<const T*>(store_.data); }
-  std::size_t size() const { return store_.size; }
-  std::size_t capacity() const { return store_.capacity; }
-  bool empty() const { return store_.size == 0; }
-  T& operator[](std::size_t i) {
+  VANTRELO_ALWAYS_INLINE T* begin() { return data(); }
+  VANTRELO_ALWAYS_INLINE T* end() { return data() + store_.size; }
+  VANTRELO_ALWAYS_INLINE const T* begin() const { return data(); }
+  VANTRELO_ALWAYS_INLINE const T* end() const { return data() + store_.size; }
+  VANTRELO_ALWAYS_INLINE T* data() { return static_cast<T*>(store_.data); }
+  VANTRELO_ALWAYS_INLINE const T* data() const {
+    return static_cast<const T*>(store_.data);
+  }
+  VANTRELO_ALWAYS_INLINE std::size_t size() const { return store_.size; }
+  VANTRELO_ALWAYS_INLINE std::size_t capacity() const {
+    return store_.capacity;
+  }
+  VANTRELO_ALWAYS_INLINE bool empty() const { return store_.size == 0; }
+  VANTRELO_ALWAYS_INLINE T& operator[](std::size_t i) {
     VANTRELO_CHECK(i < store_.size);
     return data()[i];
   }
-  const T& operator[](std::size_t i) const {
+  VANTRELO_ALWAYS_INLINE const T& operator[](std::size_t i) const {
     VANTRELO_CHECK(i < store_.size);
     return data()[i];
   }
-  T& front() {
+  VANTRELO_ALWAYS_INLINE T& front() {
     VANTRELO_CHECK(store_.size != 0);
     return data()[0];
   }
-  const T& front() const {
+  VANTRELO_ALWAYS_INLINE const T& front() const {
     VANTRELO_CHECK(store_.size != 0);
     return data()[0];
   }
-  T& back() {
+  VANTRELO_ALWAYS_INLINE T& back() {
     VANTRELO_CHECK(store_.size != 0);
     return data()[store_.size - 1];
   }
-  const T& back() const {
+  VANTRELO_ALWAYS_INLINE const T& back() const {
     VANTRELO_CHECK(store_.size != 0);
     return data()[store_.size - 1];
   }

@@ -25,6 +25,17 @@
 #include <cstdlib>
 #endif
 
+// On the accessors every path of the core calls (a record's kind, an
+// element, a size), for clang: build.rs compiles the core with clang's
+// inliner off (its -O1 inliner was half of the core's compile), and these
+// calls would otherwise cost more than the work they do. GCC's -Og inlines
+// them as it is, and gains nothing from the hint but compile time.
+#if defined(__clang__) && !defined(VANTRELO_NO_COMPILER_BUILTINS)
+#define VANTRELO_ALWAYS_INLINE [[gnu::always_inline]]
+#else
+#define VANTRELO_ALWAYS_INLINE
+#endif
+
 namespace vantrelo::base {
 
 // Whether records of type T may be copied as bytes.

@@ -44,25 +44,28 @@ class TextView {
     return S(data_, size_);
   }
 
-  constexpr const char* data() const { return data_; }
-  constexpr std::size_t size() const { return size_; }
-  constexpr bool empty() const { return size_ == 0; }
-  constexpr const char* begin() const { return data_; }
-  constexpr const char* end() const { return data_ + size_; }
-  constexpr char operator[](std::size_t i) const {
+  VANTRELO_ALWAYS_INLINE constexpr const char* data() const { return data_; }
+  VANTRELO_ALWAYS_INLINE constexpr std::size_t size() const { return size_; }
+  VANTRELO_ALWAYS_INLINE constexpr bool empty() const { return size_ == 0; }
+  VANTRELO_ALWAYS_INLINE constexpr const char* begin() const { return data_; }
+  VANTRELO_ALWAYS_INLINE constexpr const char* end() const {
+    return data_ + size_;
+  }
+  VANTRELO_ALWAYS_INLINE constexpr char operator[](std::size_t i) const {
     VANTRELO_CHECK(i < size_);
     return data_[i];
   }
-  constexpr char front() const {
+  VANTRELO_ALWAYS_INLINE constexpr char front() const {
     VANTRELO_CHECK(size_ != 0);
     return data_[0];
   }
-  constexpr char back() const {
+  VANTRELO_ALWAYS_INLINE constexpr char back() const {
     VANTRELO_CHECK(size_ != 0);
     return data_[size_ - 1];
   }
 
-  constexpr TextView substr(std::size_t pos, std::size_t count = npos) const {
+  VANTRELO_ALWAYS_INLINE constexpr TextView substr(
+      std::size_t pos, std::size_t count = npos) const {
     if (pos > size_) {
       pos = size_;
     }
@@ -116,7 +119,8 @@ class TextView {
     return npos;
   }
 
-  friend constexpr bool operator==(TextView a, TextView b) {
+  VANTRELO_ALWAYS_INLINE friend constexpr bool operator==(TextView a,
+                                                          TextView b) {
     if (a.size_ != b.size_) {
       return false;
     }

@@ -67,48 +67,65 @@ class TokenBuffer {
   // empty text.
   base::Text validate() const;
 
-  TokenIndex size() const { return static_cast<TokenIndex>(records_.size()); }
+  VANTRELO_ALWAYS_INLINE TokenIndex size() const {
+    return static_cast<TokenIndex>(records_.size());
+  }
   TokenRange all() const { return {0, size()}; }
 
-  TokenKind kind(TokenIndex i) const {
+  VANTRELO_ALWAYS_INLINE TokenKind kind(TokenIndex i) const {
     return static_cast<TokenKind>(records_[i].kind);
   }
-  bool is_ident(TokenIndex i) const { return kind(i) == TokenKind::Ident; }
-  bool is_punct(TokenIndex i) const { return kind(i) == TokenKind::Punct; }
-  bool is_literal(TokenIndex i) const { return kind(i) == TokenKind::Literal; }
-  bool is_group(TokenIndex i) const { return kind(i) == TokenKind::GroupOpen; }
+  VANTRELO_ALWAYS_INLINE bool is_ident(TokenIndex i) const {
+    return kind(i) == TokenKind::Ident;
+  }
+  VANTRELO_ALWAYS_INLINE bool is_punct(TokenIndex i) const {
+    return kind(i) == TokenKind::Punct;
+  }
+  VANTRELO_ALWAYS_INLINE bool is_literal(TokenIndex i) const {
+    return kind(i) == TokenKind::Literal;
+  }
+  VANTRELO_ALWAYS_INLINE bool is_group(TokenIndex i) const {
+    return kind(i) == TokenKind::GroupOpen;
+  }
 
   // Ident text as the compiler prints it (`r#` kept), or a literal's source.
   // Taken as it is: validate has checked that it lies inside the text.
-  base::TextView text(TokenIndex i) const {
+  VANTRELO_ALWAYS_INLINE base::TextView text(TokenIndex i) const {
     return {text_.data() + records_[i].text_start, records_[i].text_len};
   }
-  bool is_raw(TokenIndex i) const { return records_[i].flag != 0; }
-  char punct(TokenIndex i) const {
+  VANTRELO_ALWAYS_INLINE bool is_raw(TokenIndex i) const {
+    return records_[i].flag != 0;
+  }
+  VANTRELO_ALWAYS_INLINE char punct(TokenIndex i) const {
     return static_cast<char>(records_[i].value);
   }
-  bool joint(TokenIndex i) const { return records_[i].flag != 0; }
-  Delimiter delimiter(TokenIndex i) const {
+  VANTRELO_ALWAYS_INLINE bool joint(TokenIndex i) const {
+    return records_[i].flag != 0;
+  }
+  VANTRELO_ALWAYS_INLINE Delimiter delimiter(TokenIndex i) const {
     return static_cast<Delimiter>(records_[i].flag);
   }
-  TokenIndex close_of(TokenIndex open) const { return records_[open].value; }
+  VANTRELO_ALWAYS_INLINE TokenIndex close_of(TokenIndex open) const {
+    return records_[open].value;
+  }
   // The trees inside a group, without its delimiters.
-  TokenRange inside(TokenIndex open) const {
+  VANTRELO_ALWAYS_INLINE TokenRange inside(TokenIndex open) const {
     return {open + 1, close_of(open)};
   }
   // The record after the tree that starts at i.
-  TokenIndex next_tree(TokenIndex i) const {
+  VANTRELO_ALWAYS_INLINE TokenIndex next_tree(TokenIndex i) const {
     return is_group(i) ? close_of(i) + 1 : i + 1;
   }
 
   // Convenience tests used throughout the parser.
-  bool is_ident(TokenIndex i, base::TextView word) const {
+  VANTRELO_ALWAYS_INLINE bool is_ident(TokenIndex i,
+                                       base::TextView word) const {
     return is_ident(i) && text(i) == word;
   }
-  bool is_punct(TokenIndex i, char c) const {
+  VANTRELO_ALWAYS_INLINE bool is_punct(TokenIndex i, char c) const {
     return is_punct(i) && punct(i) == c;
   }
-  bool is_group(TokenIndex i, Delimiter d) const {
+  VANTRELO_ALWAYS_INLINE bool is_group(TokenIndex i, Delimiter d) const {
     return is_group(i) && delimiter(i) == d;
   }
   // `::` at i, before `end`: a joint `:` followed by a `:`. Two alone
