@@ -15,24 +15,34 @@
 //! toolchain, on one unit (it compiles serially).
 //!
 //! This script is compiled in every clean build of every user, so it is
-//! written to compile fast: plain loops over few types, no closures or
-//! iterator chains where a loop does, and the compilers run as child
-//! processes that it waits on, with no threads. Nothing it makes is ever
-//! dropped: the script ends within seconds, and the code rustc compiles to
-//! drop values (and to drop them again on every unwinding path) costs more
-//! than all the rest of a statement. Texts are leaked into `&'static str`
-//! (`concat`, `var`, `read`, `shown`), and what owns an operating system
-//! resource is kept in a `ManuallyDrop`. Its modules read alone:
-//! `units` (which files, in which unit), `toolchain` (the variables that
-//! choose the compiler and its flags), `shell_words` (their quoting),
-//! `jobserver` (running the compiles within cargo's jobs) and `archive`
-//! (checking the library made).
+//! written to compile fast. What that costs in the code, measured in
+//! instructions of the rustc that compiles it (callgrind), is four rules,
+//! each enforced by `clippy.toml` (these lints are denied here):
+//!
+//! - Texts are leaked into `&'static str`, made by `concat` (and values
+//!   shown by `shown`), so that rustc compiles no drop code for them on
+//!   every path out of a function: 41 M instructions.
+//! - No formatting macro but in `concat`, `shown`, `say` (cargo's lines)
+//!   and `fail` (the message that ends the script): 38 M.
+//! - Index loops, not iterator adapters, and `arg` in a loop, not the
+//!   generic `args`: each adapter is a type rustc compiles anew, 47 M.
+//! - No std algorithm that is generic over its input (sorting, substring
+//!   search, `replace`): a selection loop and `find` over bytes instead,
+//!   190 M.
+//!
+//! Plain Rust otherwise: with the four rules it compiles in 0.62 G
+//! instructions, without them in 0.96 G. The compilers are child processes
+//! that the script polls, with no threads. Its modules read alone: `units`
+//! (which files, in which unit), `toolchain` (the variables that choose the
+//! compiler and its flags), `shell_words` (their quoting), `jobserver`
+//! (running the compiles within cargo's jobs) and `archive` (checking the
+//! library made).
 
-// Index loops where an iterator would be one more type for rustc to compile.
+#![deny(clippy::disallowed_macros, clippy::disallowed_methods)]
+// Index loops (see above).
 #![allow(clippy::needless_range_loop)]
 
 use std::env;
-use std::fmt;
 
 #[path = "build_script/units.rs"]
 mod units;
@@ -68,6 +78,7 @@ const CORE_OPT_LEVEL: &str = "g";
 /// (measured one by one, `bench/compile_cost.sh` and the core's cost per
 /// use). Given to GCC only: clang knows them not. User flags come after
 /// them too.
+#[cfg(unix)]
 const GCC_PASSES_OFF: [&str; 8] = [
     "-fno-forward-propagate",
     "-fno-guess-branch-probability",
@@ -84,9 +95,30 @@ const GCC_PASSES_OFF: [&str; 8] = [
 #[cfg(unix)]
 const ENTRY: &str = "vt_expand";
 
+/// The parts, one after another (paths, mostly).
+fn concat(parts: &[&str]) -> &'static str {
+    #[allow(clippy::disallowed_methods)]
+    let mut text = String::new();
+    for part in parts {
+        text.push_str(part);
+    }
+    text.leak()
+}
+
+/// Prints a line for cargo, made of `parts`.
+#[allow(clippy::disallowed_macros)]
+fn say(parts: &[&str]) {
+    println!("{}", concat(parts));
+}
+
+/// A value as text (an error, a status, a number), formatted through one
+/// `dyn Display` for every type shown.
+fn shown(value: &dyn std::fmt::Display) -> &'static str {
+    std::fmt::format(format_args!("{value}")).leak()
+}
+
 fn main() {
-    let manifest_dir = cargo_path("CARGO_MANIFEST_DIR");
-    let src = concat(&[manifest_dir, "/src"]);
+    let src = concat(&[cargo_path("CARGO_MANIFEST_DIR"), "/src"]);
     let out_dir = cargo_path("OUT_DIR");
     let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
     let units = units::write_units(src, parts, out_dir);
@@ -97,17 +129,18 @@ fn main() {
 fn cargo_path(var: &str) -> &'static str {
     match env::var(var) {
         Ok(path) => path.leak(),
-        Err(e) => fail(&[
+        Err(e) => fail(concat(&[
             var,
             ": ",
             shown(&e),
             " (the paths of the build must be UTF-8)",
-        ]),
+        ])),
     }
 }
 
 /// The value of an environment variable; `None` when it is not set, or
 /// not UTF-8 (no value the script reads can be used then).
+#[cfg(unix)]
 fn var(name: &str) -> Option<&'static str> {
     match env::var(name) {
         Ok(value) => Some(value.leak()),
@@ -115,114 +148,63 @@ fn var(name: &str) -> Option<&'static str> {
     }
 }
 
-/// Prints a line for cargo, made of `parts`.
-fn say(parts: &[&str]) {
-    println!("{}", concat(parts));
-}
-
-/// Ends the build script with a message made of `parts`, printed last so
-/// that it is the first thing a user reads at the bottom of cargo's output.
-fn fail(parts: &[&str]) -> ! {
-    eprintln!("\nerror: {}", concat(parts));
+/// Ends the build script with `message`, printed last so that it is the
+/// first thing a user reads at the bottom of cargo's output.
+#[allow(clippy::disallowed_macros)]
+fn fail(message: &str) -> ! {
+    eprintln!("\nerror: {message}");
     std::process::exit(1);
 }
 
 /// Ends the build script for a file it could not `read` or `write`.
 fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
-    fail(&["cannot ", doing, " ", path, ": ", shown(&e)])
+    fail(concat(&["cannot ", doing, " ", path, ": ", shown(&e)]))
 }
 
-/// A file's bytes; when it cannot be read, the end of the build if it
-/// `must` be read, and nothing otherwise.
-fn read(path: &str, must: bool) -> &'static [u8] {
-    match std::fs::read(path) {
-        Ok(bytes) => bytes.leak(),
-        Err(e) if must => failed("read", path, e),
-        Err(_) => &[],
-    }
-}
-
-/// The parts, one after another (paths, mostly).
-fn concat(parts: &[&str]) -> &'static str {
-    let mut text = String::new();
-    for part in parts {
-        text.push_str(part);
-    }
-    text.leak()
-}
-
-/// A value as text (an error, a status, a number), formatted through one
-/// `dyn Display` for every type shown.
-fn shown(value: &dyn fmt::Display) -> &'static str {
-    fmt::format(format_args!("{value}")).leak()
-}
-
-/// A command that runs `program` with `args` first. Never dropped: the
-/// code that drops a `Command` (its map of environment changes) would be a
-/// large part of what compiling this script costs.
-#[cfg(unix)]
-fn command(program: &str, args: &[&str]) -> std::mem::ManuallyDrop<std::process::Command> {
-    let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
-    for &arg in args {
-        command.arg(arg);
-    }
-    command
-}
-
-/// Whether `needle` occurs in `haystack` at `at`.
-#[cfg(unix)]
-fn occurs_at(haystack: &[u8], needle: &[u8], at: usize) -> bool {
-    at + needle.len() <= haystack.len() && &haystack[at..at + needle.len()] == needle
-}
-
-/// Where `needle` first occurs in `haystack` from `from` on.
-#[cfg(unix)]
-fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
-    let mut at = from;
-    while at + needle.len() <= haystack.len() {
-        if occurs_at(haystack, needle, at) {
-            return Some(at);
-        }
-        at += 1;
-    }
-    None
+/// A file's bytes, or nothing when it cannot be read.
+fn read_or_empty(path: &str) -> Vec<u8> {
+    std::fs::read(path).unwrap_or_default()
 }
 
 /// Compiles the units and archives the objects, running everything in
 /// `OUT_DIR` with the names relative to it; the sources are reached through
 /// a link there (see `link_sources`).
 #[cfg(unix)]
-fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
+fn compile(units: &[&str], src: &str, out_dir: &str) {
     use jobserver::Slot;
     use std::io::Write;
-    use std::mem::ManuallyDrop;
-    use std::process::Stdio;
+    use std::process::{Command, Stdio};
 
     let tools = toolchain::Toolchain::from_env();
     // No -g: nobody steps through a proc macro's C++ from a user's build,
     // and debug info costs a tenth of the compile time.
+    let opt = concat(&["-O", CORE_OPT_LEVEL]);
+    let include = link_sources(src, out_dir);
     let ours = [
         "-std=c++20",
-        concat(&["-O", CORE_OPT_LEVEL]),
+        opt,
         "-fPIC",
         "-Wall",
         "-Wextra",
         "-I",
-        link_sources(src, out_dir),
+        include,
     ];
     let mut slots = Vec::new();
-    for &unit in units {
-        let mut command = command(tools.compiler[0], &tools.compiler[1..]);
-        for &arg in &ours {
+    for unit in units {
+        let mut command = Command::new(tools.compiler[0]);
+        for &arg in &tools.compiler[1..] {
+            command.arg(arg);
+        }
+        for arg in ours {
             command.arg(arg);
         }
         if tools.gcc {
-            for &arg in &GCC_PASSES_OFF {
+            for arg in GCC_PASSES_OFF {
                 command.arg(arg);
             }
         }
-        for &flag in tools.flags {
-            command.arg(flag);
+        for &arg in &tools.flags {
+            command.arg(arg);
         }
         command.arg("-c").arg(unit).arg("-o").arg(object_of(unit));
         // The compiler's output goes to a file, read once it has ended: a
@@ -231,48 +213,66 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
         let log_path = log_of(out_dir, unit);
         command.current_dir(out_dir).stdin(Stdio::null());
         let log = match std::fs::File::create(log_path) {
-            Ok(file) => ManuallyDrop::new(file),
-            Err(e) => failed("write", log_path, e),
-        };
-        command.stdout(match log.try_clone() {
             Ok(file) => file,
             Err(e) => failed("write", log_path, e),
-        });
-        command.stderr(ManuallyDrop::into_inner(log));
+        };
+        match log.try_clone() {
+            Ok(file) => command.stdout(file),
+            Err(e) => failed("write", log_path, e),
+        };
+        command.stderr(log);
         slots.push(Slot::Waiting(command));
     }
 
     jobserver::run_all(&mut slots);
-    let (compiler, source) = (tools.compiler[0], tools.compiler_source);
+    let (compiler, source) = (&tools.compiler[0], &tools.compiler_source);
     let mut errors = "";
     for i in 0..units.len() {
-        match &slots[i] {
+        let (unit, slot) = (units[i], &slots[i]);
+        match slot {
             Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
-                let _ = std::io::stderr().write_all(read(log_of(out_dir, units[i]), false));
+                let log = read_or_empty(log_of(out_dir, unit));
+                let _ = std::io::stderr().write_all(&log);
                 if !status.success() {
-                    let (unit, status) = (units[i], shown(status));
-                    let line = ["\nerror: `", compiler, "`", source, " failed on ", unit];
-                    errors = concat(&[errors, concat(&line), " (", status, ")"]);
+                    errors = concat(&[
+                        errors,
+                        "\nerror: `",
+                        compiler,
+                        "`",
+                        source,
+                        " failed on ",
+                        unit,
+                        " (",
+                        shown(&status),
+                        ")",
+                    ]);
                 }
             }
             // The first that cannot start stops the rest.
             Slot::Failed(e) => {
-                let line = ["\nerror: cannot run `", compiler, "`", source, ": ", e];
-                errors = concat(&[errors, concat(&line)]);
+                errors = concat(&[
+                    errors,
+                    "\nerror: cannot run `",
+                    compiler,
+                    "`",
+                    source,
+                    ": ",
+                    e,
+                ]);
             }
             Slot::Waiting(_) | Slot::Running(..) => {}
         }
     }
     if !errors.is_empty() {
-        fail(&[
+        fail(concat(&[
             "the C++ core of vantrelo-proc-macros did not compile:",
             errors,
             "\nThe compiler must support C++20 (GCC 11+, clang 14+); choose it with CXX_",
             tools.triple,
             ", HOST_CXX or CXX",
             tools.libcxx_hint,
-        ]);
+        ]));
     }
 
     archive(&tools, units, out_dir);
@@ -287,11 +287,14 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
 /// defines the entry.
 #[cfg(unix)]
 fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
-    use std::process::Stdio;
+    use std::process::{Command, Stdio};
 
     let library = concat(&[out_dir, "/libvantrelo_core.a"]);
     let _ = std::fs::remove_file(library);
-    let mut command = command(tools.archiver[0], &tools.archiver[1..]);
+    let mut command = Command::new(tools.archiver[0]);
+    for &arg in &tools.archiver[1..] {
+        command.arg(arg);
+    }
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
     // understand it; other archivers get the plain modifiers, and Apple's
     // the variable that asks for the same.
@@ -301,17 +304,17 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
         command.arg("crs").env("ZERO_AR_DATE", "1");
     }
     command.current_dir(out_dir).arg("libvantrelo_core.a");
-    for &unit in units {
+    for unit in units {
         command.arg(object_of(unit));
     }
     // What the archiver says goes to the script's own error output, shown
     // when it fails and kept for `cargo -vv` otherwise.
     command.stdout(Stdio::null());
-    let (archiver, source) = (tools.archiver[0], tools.archiver_source);
+    let (archiver, source) = (&tools.archiver[0], &tools.archiver_source);
     const SET_AR: &str = "; set AR to a working archiver";
     match command.status() {
         Ok(status) if status.success() => {}
-        Ok(_) => fail(&[
+        Ok(_) => fail(concat(&[
             "`",
             archiver,
             "`",
@@ -319,8 +322,8 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
             " failed to write ",
             library,
             SET_AR,
-        ]),
-        Err(e) => fail(&[
+        ])),
+        Err(e) => fail(concat(&[
             "cannot run `",
             archiver,
             "`",
@@ -328,26 +331,17 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
             ": ",
             shown(&e),
             SET_AR,
-        ]),
+        ])),
     }
-    if let archive::Entry::Missing = archive::find_entry(read(library, false), ENTRY) {
-        fail(&[
-            library,
-            " does not define ",
-            ENTRY,
-            ", the function the macros call: its objects hold no machine code for it, as \
-             link-time optimisation objects do not (the Rust linker does not compile them). The \
-             core is compiled with -fno-lto when the flags ask for -flto; if link-time \
-             optimisation comes from elsewhere (the compiler's defaults, a wrapper), add \
-             -fno-lto to CXXFLAGS",
-        ]);
+    if let archive::Entry::Missing = archive::find_entry(&read_or_empty(library), ENTRY) {
+        fail(concat(&[library, " does not define ", ENTRY, ", the function the macros call: its objects hold no machine code for it, as link-time optimisation objects do not (the Rust linker does not compile them). The core is compiled with -fno-lto when the flags ask for -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a wrapper), add -fno-lto to CXXFLAGS"]));
     }
 }
 
 /// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
 #[cfg(unix)]
 fn object_of(unit: &str) -> &'static str {
-    concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
+    concat(&[unit.strip_suffix(".cpp").unwrap_or(unit), ".o"])
 }
 
 /// Where the compiler's output for `unit` goes, in `OUT_DIR`.
@@ -364,17 +358,17 @@ fn log_of(out_dir: &str, unit: &str) -> &'static str {
 /// target folders, checkouts and profiles. Where no link can be made, the
 /// absolute path of `src/`.
 #[cfg(unix)]
-fn link_sources(src: &'static str, out_dir: &str) -> &'static str {
+fn link_sources(src: &str, out_dir: &str) -> &'static str {
     let link = concat(&[out_dir, "/src"]);
     let _ = std::fs::remove_file(link);
     if std::os::unix::fs::symlink(src, link).is_err() {
-        return src;
+        return concat(&[src]);
     }
     "src"
 }
 
 #[cfg(not(unix))]
-fn compile(units: &[&'static str], src: &str, out_dir: &str) {
+fn compile(units: &[&str], src: &str, out_dir: &str) {
     let mut build = cc::Build::new();
     build
         .cpp(true)
@@ -382,8 +376,8 @@ fn compile(units: &[&'static str], src: &str, out_dir: &str) {
         .debug(false)
         .include(src)
         .warnings(true);
-    for &unit in units {
-        build.file(concat(&[out_dir, "/", unit]));
+    for unit in units {
+        build.file(concat(&[&out_dir, "/", &unit]));
     }
     if build.get_compiler().is_like_msvc() {
         // MSVC has no -Og: /O1, its lightest optimisation. The core throws

@@ -41,7 +41,7 @@ pub fn find_entry(bytes: &[u8], name: &str) -> Entry {
             if length > object.len() || object.starts_with(b"__.SYMDEF") {
                 continue;
             }
-            object = &object[length..object.len()];
+            object = &object[length..];
         } else if header[0] == b'/' && !header[1].is_ascii_digit() {
             continue;
         }
@@ -100,7 +100,7 @@ fn object_defines(object: &[u8], name: &[u8]) -> Entry {
             }
             let text = strings + number(object, symbol, 4, big);
             let end = text + name.len();
-            if crate::occurs_at(object, name, text) && end < object.len() && object[end] == 0 {
+            if end < object.len() && &object[text..end] == name && object[end] == 0 {
                 return Entry::Defined;
             }
         }

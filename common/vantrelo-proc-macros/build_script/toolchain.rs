@@ -5,24 +5,21 @@
 
 use std::env;
 use std::path::Path;
-use std::process::Stdio;
+use std::process::{Command, Stdio};
 
-use crate::{concat, fail, find, var};
-
-/// The words of a command line, kept until the script ends.
-type Words = &'static [&'static str];
+use crate::{concat, fail, var};
 
 pub struct Toolchain {
     /// The compiler and the arguments that come with it: a wrapper's
     /// (`ccache g++` is the program `ccache` and the argument `g++`), the
     /// target's.
-    pub compiler: Words,
+    pub compiler: Vec<&'static str>,
     /// ` (from VAR)`, naming the variable that chose the compiler, or nothing.
     pub compiler_source: &'static str,
-    pub archiver: Words,
+    pub archiver: Vec<&'static str>,
     pub archiver_source: &'static str,
     /// `CPPFLAGS`, then `CXXFLAGS`, then what must come after them.
-    pub flags: Words,
+    pub flags: Vec<&'static str>,
     /// The C++ standard library to link (`stdc++`, `c++`), or nothing.
     pub stdlib: &'static str,
     /// What to add about libc++ when the compile fails, or nothing.
@@ -44,7 +41,7 @@ impl Toolchain {
             compiler.push(found);
             version
         } else {
-            version_of(compiler[0], &compiler[1..]).unwrap_or(&[])
+            version_of(compiler[0], &compiler[1..]).unwrap_or_default()
         };
         let (mut archiver, archiver_source) = vars.tool("AR");
         if archiver.is_empty() {
@@ -62,18 +59,19 @@ impl Toolchain {
             crate::say(&["cargo:rerun-if-env-changed=MACOSX_DEPLOYMENT_TARGET"]);
             let arch = var("CARGO_CFG_TARGET_ARCH").unwrap_or("");
             let arm = arch == "aarch64";
-            let mut min = var("MACOSX_DEPLOYMENT_TARGET").unwrap_or("");
-            if min.is_empty() {
-                min = if arm { "11.0" } else { "10.12" };
-            }
+            let min = match var("MACOSX_DEPLOYMENT_TARGET") {
+                Some(min) if !min.is_empty() => min,
+                _ if arm => "11.0",
+                _ => "10.12",
+            };
             compiler.push("-arch");
             compiler.push(if arm { "arm64" } else { arch });
-            compiler.push(concat(&["-mmacosx-version-min=", min]));
+            compiler.push(crate::concat(&["-mmacosx-version-min=", min]));
         }
 
         // The C++ standard library to link, as `cc` chooses it; libc++ must
         // also be the one compiled against, or the objects do not link.
-        let libcxx_default = var("CARGO_CFG_TARGET_VENDOR").unwrap_or("") == "apple"
+        let libcxx_default = var("CARGO_CFG_TARGET_VENDOR") == Some("apple")
             || matches!(os, "freebsd" | "openbsd" | "aix" | "wasi");
         let asks_libcxx = has_flag(&flags, "-stdlib=libc++", false);
         let stdlib = match vars.get("CXXSTDLIB") {
@@ -82,22 +80,12 @@ impl Toolchain {
             None if libcxx_default || asks_libcxx => "c++",
             None => "stdc++",
         };
-        let clang = find(version, b"clang", 0).is_some();
-        let gcc = !clang && find(version, b"Free Software Foundation", 0).is_some();
+        let clang = contains(&version, b"clang");
+        let gcc = !clang && contains(&version, b"Free Software Foundation");
         let mut libcxx_hint = "";
-        if stdlib.as_bytes().starts_with(b"c++") && !libcxx_default && !asks_libcxx {
+        if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
             if !clang {
-                fail(&[
-                    "CXXSTDLIB=",
-                    stdlib,
-                    " links libc++, but `",
-                    compiler[0],
-                    "`",
-                    compiler_source,
-                    " is not clang and compiles against its own standard library: set CXX (or \
-                     HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that \
-                     select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
-                ]);
+                fail(crate::concat(&["CXXSTDLIB=", stdlib, " links libc++, but `", compiler[0], "`", compiler_source, " is not clang and compiles against its own standard library: set CXX (or HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB"]));
             }
             compiler.push("-stdlib=libc++");
             libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
@@ -113,11 +101,11 @@ impl Toolchain {
         }
 
         Toolchain {
-            compiler: compiler.leak(),
+            compiler,
             compiler_source,
-            archiver: archiver.leak(),
+            archiver,
             archiver_source,
-            flags: flags.leak(),
+            flags,
             stdlib,
             libcxx_hint,
             triple: vars.triple,
@@ -127,10 +115,10 @@ impl Toolchain {
     }
 }
 
-/// Whether a flag is `flag` (or, with `prefix`, begins with it).
-fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
-    for &f in flags {
-        if f == flag || (prefix && f.as_bytes().starts_with(flag.as_bytes())) {
+/// Whether `needle` occurs in `haystack`.
+fn contains(haystack: &[u8], needle: &[u8]) -> bool {
+    for at in 0..haystack.len() {
+        if haystack[at..].starts_with(needle) {
             return true;
         }
     }
@@ -139,29 +127,30 @@ fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
 
 /// What `program args --version` prints, in English whatever the user's
 /// language; `None` when it does not run.
-fn version_of(program: &str, args: &[&str]) -> Option<&'static [u8]> {
-    let mut command = crate::command(program, args);
-    command
+fn version_of(program: &str, args: &[&str]) -> Option<Vec<u8>> {
+    let mut command = Command::new(program);
+    for &arg in args {
+        command.arg(arg);
+    }
+    let output = command
         .arg("--version")
         .env("LC_ALL", "C")
-        .stderr(Stdio::null());
-    match command.output() {
-        Ok(output) => Some(output.stdout.leak()),
+        .stderr(Stdio::null())
+        .output();
+    match output {
+        Ok(output) => Some(output.stdout),
         Err(_) => None,
     }
 }
 
 /// The first of `c++`, `g++` and `clang++` that runs, and its version text.
-fn default_compiler() -> (&'static str, &'static [u8]) {
-    let candidates = ["c++", "g++", "clang++"];
-    for i in 0..candidates.len() {
-        if let Some(version) = version_of(candidates[i], &[]) {
-            return (candidates[i], version);
+fn default_compiler() -> (&'static str, Vec<u8>) {
+    for candidate in ["c++", "g++", "clang++"] {
+        if let Some(version) = version_of(candidate, &[]) {
+            return (candidate, version);
         }
     }
-    fail(&[
-        "no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX",
-    ])
+    fail("no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX")
 }
 
 /// The variables' names, in `cc`'s order for the host: `VAR_<triple>`, then
@@ -174,10 +163,15 @@ struct HostVars {
     shell_escaped_flags: bool,
 }
 
+/// The variables read through `HostVars`, each under its four names.
+const HOST_VARS: [&str; 5] = ["CXX", "CPPFLAGS", "CXXFLAGS", "AR", "CXXSTDLIB"];
+
 impl HostVars {
     fn from_env() -> HostVars {
         let triple = var("TARGET").unwrap_or("");
         let host = var("HOST").unwrap_or("") == triple;
+        crate::say(&["cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS"]);
+        let escaped = var("CC_SHELL_ESCAPED_FLAGS").unwrap_or("");
         // The triple with `_` for each `-` and `.`, a piece at a time.
         let mut underscored = "";
         let bytes = triple.as_bytes();
@@ -189,17 +183,16 @@ impl HostVars {
                 from = i + 1;
             }
         }
-        crate::say(&["cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS"]);
-        let escaped = var("CC_SHELL_ESCAPED_FLAGS").unwrap_or("");
         let vars = HostVars {
-            triple,
             underscored,
+            triple,
             kind: if host { "HOST" } else { "TARGET" },
             shell_escaped_flags: !matches!(escaped, "" | "0" | "false" | "no"),
         };
-        let read = ["CXX", "CPPFLAGS", "CXXFLAGS", "AR", "CXXSTDLIB"];
-        for i in 0..4 * read.len() {
-            crate::say(&["cargo:rerun-if-env-changed=", vars.name(read[i / 4], i % 4)]);
+        for name in HOST_VARS {
+            for rank in 0..4 {
+                crate::say(&["cargo:rerun-if-env-changed=", vars.name(name, rank)]);
+            }
         }
         vars
     }
@@ -207,9 +200,9 @@ impl HostVars {
     /// The variable's name of rank `rank`, the most specific first.
     fn name(&self, var: &'static str, rank: usize) -> &'static str {
         match rank {
-            0 => concat(&[var, "_", self.triple]),
-            1 => concat(&[var, "_", self.underscored]),
-            2 => concat(&[self.kind, "_", var]),
+            0 => crate::concat(&[var, "_", self.triple]),
+            1 => crate::concat(&[var, "_", self.underscored]),
+            2 => crate::concat(&[self.kind, "_", var]),
             _ => var,
         }
     }
@@ -234,7 +227,7 @@ impl HostVars {
                 continue;
             };
             if let Err(e) = crate::shell_words::split(value, !self.shell_escaped_flags, flags) {
-                fail(&[name, ": ", e]);
+                fail(crate::concat(&[name, ": ", e]));
             }
         }
     }
@@ -253,19 +246,28 @@ impl HostVars {
         if Path::new(value).is_file() {
             words.push(value);
         } else if let Err(e) = crate::shell_words::split(value, false, &mut words) {
-            fail(&[name, "=", value, ": ", e]);
+            fail(crate::concat(&[name, "=", value, ": ", e]));
         }
         if words.is_empty() {
             return (words, "");
         }
-        let program = words[0].as_bytes();
-        if !program.starts_with(b"/") && find(program, b"/", 0).is_some() {
+        if !words[0].starts_with('/') && words[0].as_bytes().contains(&b'/') {
             // `./c++`, `bin/c++`: from the package's folder, where the
             // script runs. A bare name is looked up in PATH.
             if let Ok(dir) = env::current_dir() {
-                words[0] = concat(&[crate::shown(&dir.display()), "/", words[0]]);
+                words[0] = crate::concat(&[crate::shown(&dir.display()), "/", words[0]]);
             }
         }
-        (words, concat(&[" (from ", name, ")"]))
+        (words, crate::concat(&[" (from ", name, ")"]))
     }
+}
+
+/// Whether a flag is `flag` (or, with `prefix`, begins with it).
+fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
+    for &f in flags {
+        if f == flag || (prefix && f.starts_with(flag)) {
+            return true;
+        }
+    }
+    false
 }
