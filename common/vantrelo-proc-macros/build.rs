@@ -120,7 +120,12 @@ fn shown(value: &dyn std::fmt::Display) -> &'static str {
 fn main() {
     let src = concat(&[cargo_path("CARGO_MANIFEST_DIR"), "/src"]);
     let out_dir = cargo_path("OUT_DIR");
-    let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
+    // One unit also on request, the way a non-Unix host builds it; `cc`
+    // is a build-dependency there only, so on Unix the one unit is still
+    // compiled by the script itself.
+    say(&["cargo:rerun-if-env-changed=VANTRELO_BUILD_ONE_UNIT"]);
+    let one_unit = !cfg!(unix) || matches!(var("VANTRELO_BUILD_ONE_UNIT"), Some("1"));
+    let parts = if one_unit { 1 } else { CORE_UNITS };
     let units = units::write_units(src, parts, out_dir);
     compile(&units, src, out_dir);
 }
@@ -140,7 +145,6 @@ fn cargo_path(var: &str) -> &'static str {
 
 /// The value of an environment variable; `None` when it is not set, or
 /// not UTF-8 (no value the script reads can be used then).
-#[cfg(unix)]
 fn var(name: &str) -> Option<&'static str> {
     match env::var(name) {
         Ok(value) => Some(value.leak()),

@@ -102,6 +102,9 @@ run CXX="$q" CXXFLAGS=-DUSER &&
 run CXX="$q" FAKE_CLANG=1 && check "clang: -Og alone" bash -c "! grep -q -- ' -fno-' '$work/log'"
 run CXX="$q" && check "the archive of the two units, deterministic" \
   logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
+run CXX="$q" VANTRELO_BUILD_ONE_UNIT=1 && check "VANTRELO_BUILD_ONE_UNIT=1: the core as one unit, and the variable watched" bash -c \
+  "[ \"\$(grep -c ' start ' '$work/log')\" = 1 ] && grep -q '^ar crsD libvantrelo_core.a vantrelo_core_0.o\$' '$work/log' &&
+   grep -qx 'cargo:rerun-if-env-changed=VANTRELO_BUILD_ONE_UNIT' '$work/stdout'"
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
 run CXX="$q" && check "libstdc++ linked by default" grep -qx 'cargo:rustc-link-lib=stdc++' "$work/stdout"
 # Cargo reruns the script when a watched file changes, or any file in a
