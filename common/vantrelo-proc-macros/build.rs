@@ -44,6 +44,8 @@
 
 use std::env;
 
+#[path = "build_script/diagnosis.rs"]
+mod diagnosis;
 #[path = "build_script/units.rs"]
 mod units;
 
@@ -165,6 +167,18 @@ fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
     fail(concat(&["cannot ", doing, " ", path, ": ", shown(&e)]))
 }
 
+/// Where `needle` first occurs in `haystack` from `from` on.
+fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
+    let mut at = from;
+    while at + needle.len() <= haystack.len() {
+        if haystack[at..].starts_with(needle) {
+            return Some(at);
+        }
+        at += 1;
+    }
+    None
+}
+
 /// A file's bytes, or nothing when it cannot be read.
 fn read_or_empty(path: &str) -> Vec<u8> {
     std::fs::read(path).unwrap_or_default()
@@ -229,8 +243,12 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
     }
 
     jobserver::run_all(&mut slots);
-    let (compiler, source) = (&tools.compiler[0], &tools.compiler_source);
+    let (compiler, source) = (tools.compiler[0], tools.compiler_source);
     let mut errors = "";
+    // Why the first unit that failed did, and whether the compiler could
+    // be the wrong one (it did not run, or knows no C++20).
+    let mut reason = "";
+    let mut choose = false;
     for i in 0..units.len() {
         let (unit, slot) = (units[i], &slots[i]);
         match slot {
@@ -238,44 +256,55 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
                 let log = read_or_empty(log_of(out_dir, unit));
                 let _ = std::io::stderr().write_all(&log);
-                if !status.success() {
-                    errors = concat(&[
-                        errors,
-                        "\nerror: `",
-                        compiler,
-                        "`",
-                        source,
-                        " failed on ",
-                        unit,
-                        " (",
-                        shown(&status),
-                        ")",
-                    ]);
+                if status.success() {
+                    continue;
+                }
+                let first = diagnosis::first_error(&log);
+                let line = [" failed on ", unit, " (", shown(status), ")"];
+                errors = concat(&[errors, "\nerror: `", compiler, "`", source, concat(&line)]);
+                if !first.is_empty() {
+                    errors = concat(&[errors, ": ", first]);
+                }
+                if reason.is_empty() && !choose {
+                    use std::os::unix::process::ExitStatusExt;
+                    reason = diagnosis::cause(&diagnosis::Failure {
+                        log: &log,
+                        compiler: &tools.compiler,
+                        flags: &tools.flags,
+                        flag_sources: &tools.flag_sources,
+                        killed: status.signal().is_some(),
+                    });
+                    choose = diagnosis::rejects_cxx20(&log);
                 }
             }
             // The first that cannot start stops the rest.
             Slot::Failed(e) => {
-                errors = concat(&[
-                    errors,
-                    "\nerror: cannot run `",
-                    compiler,
-                    "`",
-                    source,
-                    ": ",
-                    e,
-                ]);
+                let line = ["\nerror: cannot run `", compiler, "`", source, ": ", e];
+                errors = concat(&[errors, concat(&line)]);
+                choose = true;
             }
             Slot::Waiting(_) | Slot::Running(..) => {}
         }
     }
     if !errors.is_empty() {
+        let mut advice = reason;
+        if choose {
+            let to = ["choose it with CXX_", tools.triple, ", HOST_CXX or CXX"];
+            advice = concat(&[
+                reason,
+                if reason.is_empty() { "" } else { "; " },
+                concat(&to),
+            ]);
+        }
+        if !tools.libcxx_hint.is_empty() {
+            let hint = tools.libcxx_hint;
+            advice = concat(&[advice, if advice.is_empty() { &hint[2..] } else { hint }]);
+        }
         fail(concat(&[
             "the C++ core of vantrelo-proc-macros did not compile:",
             errors,
-            "\nThe compiler must support C++20 (GCC 11+, clang 14+); choose it with CXX_",
-            tools.triple,
-            ", HOST_CXX or CXX",
-            tools.libcxx_hint,
+            if advice.is_empty() { "" } else { "\n" },
+            advice,
         ]));
     }
 

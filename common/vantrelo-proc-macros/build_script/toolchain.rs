@@ -7,7 +7,7 @@ use std::env;
 use std::path::Path;
 use std::process::{Command, Stdio};
 
-use crate::{concat, fail, var};
+use crate::{concat, fail, find, var};
 
 pub struct Toolchain {
     /// The compiler and the arguments that come with it: a wrapper's
@@ -20,6 +20,8 @@ pub struct Toolchain {
     pub archiver_source: &'static str,
     /// `CPPFLAGS`, then `CXXFLAGS`, then what must come after them.
     pub flags: Vec<&'static str>,
+    /// The variable each flag came from (`build.rs` for those it adds).
+    pub flag_sources: Vec<&'static str>,
     /// The C++ standard library to link (`stdc++`, `c++`), or nothing.
     pub stdlib: &'static str,
     /// What to add about libc++ when the compile fails, or nothing.
@@ -48,8 +50,9 @@ impl Toolchain {
             archiver.push("ar");
         }
         let mut flags = Vec::new();
-        vars.flags("CPPFLAGS", &mut flags);
-        vars.flags("CXXFLAGS", &mut flags);
+        let mut flag_sources = Vec::new();
+        vars.flags("CPPFLAGS", &mut flags, &mut flag_sources);
+        vars.flags("CXXFLAGS", &mut flags, &mut flag_sources);
 
         let os = var("CARGO_CFG_TARGET_OS").unwrap_or("");
         if os == "macos" {
@@ -80,8 +83,8 @@ impl Toolchain {
             None if libcxx_default || asks_libcxx => "c++",
             None => "stdc++",
         };
-        let clang = contains(&version, b"clang");
-        let gcc = !clang && contains(&version, b"Free Software Foundation");
+        let clang = find(&version, b"clang", 0).is_some();
+        let gcc = !clang && find(&version, b"Free Software Foundation", 0).is_some();
         let mut libcxx_hint = "";
         if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
             if !clang {
@@ -98,6 +101,7 @@ impl Toolchain {
         // core's entry. GCC and clang both take -fno-lto.
         if has_flag(&compiler, "-flto", true) || has_flag(&flags, "-flto", true) {
             flags.push("-fno-lto");
+            flag_sources.push("build.rs");
         }
 
         Toolchain {
@@ -106,6 +110,7 @@ impl Toolchain {
             archiver,
             archiver_source,
             flags,
+            flag_sources,
             stdlib,
             libcxx_hint,
             triple: vars.triple,
@@ -113,16 +118,6 @@ impl Toolchain {
             gcc,
         }
     }
-}
-
-/// Whether `needle` occurs in `haystack`.
-fn contains(haystack: &[u8], needle: &[u8]) -> bool {
-    for at in 0..haystack.len() {
-        if haystack[at..].starts_with(needle) {
-            return true;
-        }
-    }
-    false
 }
 
 /// What `program args --version` prints, in English whatever the user's
@@ -220,7 +215,12 @@ impl HostVars {
 
     /// Adds the flags of every name that is set, the most specific last,
     /// split at blanks or, on request, with shell quoting.
-    fn flags(&self, var: &'static str, flags: &mut Vec<&'static str>) {
+    fn flags(
+        &self,
+        var: &'static str,
+        flags: &mut Vec<&'static str>,
+        sources: &mut Vec<&'static str>,
+    ) {
         for i in 0..4 {
             let name = self.name(var, 3 - i);
             let Some(value) = crate::var(name) else {
@@ -228,6 +228,9 @@ impl HostVars {
             };
             if let Err(e) = crate::shell_words::split(value, !self.shell_escaped_flags, flags) {
                 fail(crate::concat(&[name, ": ", e]));
+            }
+            while sources.len() < flags.len() {
+                sources.push(name);
             }
         }
     }
@@ -251,7 +254,7 @@ impl HostVars {
         if words.is_empty() {
             return (words, "");
         }
-        if !words[0].starts_with('/') && words[0].as_bytes().contains(&b'/') {
+        if !words[0].starts_with('/') && find(words[0].as_bytes(), b"/", 0).is_some() {
             // `./c++`, `bin/c++`: from the package's folder, where the
             // script runs. A bare name is looked up in PATH.
             if let Ok(dir) = env::current_dir() {

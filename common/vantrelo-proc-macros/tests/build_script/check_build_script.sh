@@ -23,7 +23,8 @@ check() { # description, then a command that must succeed
 # folder), answers --version as clang or GCC, sleeps on request so that
 # overlapping compiles show, writes the object (empty, or a real one made by
 # FAKE_OBJECT, a compiler command that reads C from its input), and fails on
-# request.
+# request: with a broken unit, with the error line FAKE_ERROR, or killed by
+# SIGKILL.
 fake="$work/bin dir/fake c++"
 cat >"$fake" <<'SCRIPT'
 #!/usr/bin/env bash
@@ -40,6 +41,8 @@ echo "$(basename "$0") $* in $PWD start $(date +%s%N)" >>"$FAKE_LOG"
 out=
 while [ $# -gt 0 ]; do [ "$1" = -o ] && out=$2; shift; done
 if [ -n "${FAKE_FAIL:-}" ]; then echo "unit.cpp:1:1: error: this unit is broken" >&2; exit 1; fi
+if [ -n "${FAKE_ERROR:-}" ]; then printf 'In file included from unit.cpp:1:\n%s\n' "$FAKE_ERROR" >&2; exit 1; fi
+[ -z "${FAKE_SIGNAL:-}" ] || kill -9 $$
 if [ -n "${FAKE_OBJECT:-}" ]; then
   source='void vt_expand(void) {}'
   [ -z "${FAKE_SOURCE:-}" ] || source=$FAKE_SOURCE
@@ -138,8 +141,35 @@ run CXX="$q" CARGO_CFG_TARGET_OS=macos CARGO_CFG_TARGET_VENDOR=apple CARGO_CFG_T
     "grep -q -- '-arch arm64 -mmacosx-version-min=12.3' '$work/log' && grep -qx 'cargo:rustc-link-lib=c++' '$work/stdout'"
 run_failing CXX=/nonexistent/c++ && check "a missing compiler: one message, last, naming the variables" \
   bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with CXX_$triple, HOST_CXX or CXX' && ! grep -q panicked '$work/stderr'"
-run_failing CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last, no panic" \
-  bash -c "sed -n '/this unit is broken/,\$p' '$work/stderr' | grep -q 'did not compile' && tail -n1 '$work/stderr' | grep -q 'choose it with' && ! grep -q panicked '$work/stderr'"
+run_failing CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last quoting the first, no panic" \
+  bash -c "sed -n '/this unit is broken/,\$p' '$work/stderr' | grep -q 'did not compile' &&
+    tail -n1 '$work/stderr' | grep -qF 'failed on vantrelo_core_0.cpp (exit status: 1): unit.cpp:1:1: error: this unit is broken' &&
+    ! grep -q 'C++20\|choose it with\|panicked' '$work/stderr'"
+# A failed compile's message names its cause: the C++20 advice only when the
+# compiler refused -std=c++20 itself.
+cause_named() { # what the last line must say, what it must not
+  tail -n1 "$work/stderr" | grep -qF -- "$1" && ! tail -n1 "$work/stderr" | grep -q -- "$2" && ! grep -q panicked "$work/stderr"
+}
+run_failing CXX="$q" CXXFLAGS="-O2 -std=c++17" FAKE_ERROR="unit.cpp:4:1: error: 'concept' does not name a type" &&
+  check "a user's -std overriding -std=c++20: named, with its variable" \
+    cause_named '`-std=c++17` from CXXFLAGS overrides the core'"'"'s -std=c++20' 'GCC 11'
+run CXX="$q" HOST_CXXFLAGS="-std=gnu++20" && check "a user's -std=gnu++20: no override" logged '-std=gnu++20 -c'
+run_failing CXX="$q" HOST_CXXFLAGS="-Wall -Werror" FAKE_ERROR="unit.cpp:2:7: error: unused variable 'x' [-Werror=unused-variable]" &&
+  check "GCC: a warning made an error by a user's -Werror" cause_named 'A warning made an error by `-Werror` from HOST_CXXFLAGS' 'GCC 11'
+run_failing CXX="$q" CXXFLAGS="-Werror=unused" FAKE_ERROR="unit.cpp:2:7: error: unused variable 'x' [-Werror,-Wunused-variable]" &&
+  check "clang: a warning made an error by a user's -Werror=" cause_named 'A warning made an error by `-Werror=unused` from CXXFLAGS' 'GCC 11'
+run_failing CXX="$q" FAKE_SIGNAL=1 && check "a compiler killed by a signal" bash -c \
+  "tail -n1 '$work/stderr' | grep -q 'killed by a signal' && grep -q 'signal: 9 (SIGKILL)' '$work/stderr' && ! grep -q 'GCC 11' '$work/stderr'"
+printf '#!/usr/bin/env bash\necho "sccache: error: Server startup failed: cache storage failed to read: Unexpected (permanent) at read => cache type is not enabled" >&2\nexit 2\n' >"$work/bin dir/sccache"
+chmod +x "$work/bin dir/sccache"
+run_failing CXX="'$work/bin dir/sccache' $q" && check "a compiler wrapper that fails: named, its line quoted" bash -c \
+  "tail -n1 '$work/stderr' | grep -q 'sccache\`, the wrapper before the compiler, failed before the compiler ran' &&
+   grep -q 'failed on vantrelo_core_0.cpp (exit status: 2): sccache: error: .*cache type is not enabled' '$work/stderr' && ! grep -q 'GCC 11' '$work/stderr'"
+for refusal in "g++: error: unrecognized command-line option '-std=c++20'; did you mean '-std=c++2a'?" \
+  "error: invalid value 'c++20' in '-std=c++20'"; do
+  run_failing CXX="$q" FAKE_ERROR="$refusal" && check "a compiler refusing -std=c++20: the C++20 advice ($refusal)" \
+    cause_named "must support C++20 (GCC 11+, clang 14+, MSVC 19.29+); choose it with CXX_$triple, HOST_CXX or CXX" 'overrides'
+done
 run_failing CXX="'unterminated" && check "a malformed CXX is reported" said 'unterminated single quote'
 run_failing CXX="''" && check "an empty program name is reported" \
   bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with' && grep -q 'cannot run \`\` (from CXX)' '$work/stderr' && ! grep -q panicked '$work/stderr'"
