@@ -24,6 +24,9 @@
 #                 link-time optimisation flags (GCC and clang)
 #   ccache        a compiler cache hits across target folders, checkouts
 #                 and --release; what an edit recompiles
+#   instrumented  a crate using the macros, built with CXXFLAGS that
+#                 instrument code (sanitizers, coverage, profiling), GCC
+#                 and clang
 #   package       the packages as the registry would get them, and the
 #                 macros' tests from theirs
 #   install       vantrelo-expand installed with `cargo install --path`, run on
@@ -33,19 +36,20 @@
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
-# build-script, one-unit, clang, repro, lto, ccache, package and install.
+# build-script, one-unit, clang, repro, lto, ccache, instrumented, package and
+# install.
 #
 # Installs what it needs through apt-get when it runs as root. Everything it
 # builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache package install msrv fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache instrumented package install msrv fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
     quick) steps+=(format core rust) ;;
-    builds) steps+=(build-script one-unit clang repro lto ccache package install) ;;
+    builds) steps+=(build-script one-unit clang repro lto ccache instrumented package install) ;;
     -h | --help)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       exit 0
@@ -327,6 +331,26 @@ step_ccache() {
   build "$one" "$work/one/target"
   grep -q '"base/added.cpp"' "$work"/one/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp
   expect "9 hits 3 misses"
+}
+
+step_instrumented() {
+  say "CXXFLAGS that instrument code (sanitizers, coverage, profiling): the macros still load"
+  # Each of these flags makes code that calls into a runtime the macro crate
+  # does not link: without the flags build.rs puts after them, rustc cannot
+  # load the crate and says only that it cannot find it.
+  local work=target/instrumented
+  user_crate "$work/user"
+  local compiler flag flags
+  for compiler in g++ clang++-16; do
+    flags=(-fsanitize=address -fsanitize=undefined -fsanitize=thread --coverage -fprofile-generate)
+    [ "$compiler" = g++ ] || flags+=("-fprofile-instr-generate -fcoverage-mapping")
+    for flag in "${flags[@]}"; do
+      echo "$compiler $flag"
+      CXX=$compiler CXXFLAGS="$CXXFLAGS $flag" \
+        cargo run -q --manifest-path "$work/user/Cargo.toml" --target-dir "$work/$compiler"
+    done
+  done
+  echo "every flag, GCC and clang: the macros load and expand"
 }
 
 step_package() {

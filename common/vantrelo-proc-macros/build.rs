@@ -366,7 +366,36 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
             SET_AR,
         ])),
     }
-    if let archive::Entry::Missing = archive::find_entry(&read_or_empty(library), ENTRY) {
+    let found = archive::read(&read_or_empty(library), ENTRY);
+    if !found.runtime_symbol.is_empty() {
+        let mut asked = "";
+        for i in 0..tools.instrumenting.len() {
+            let comma = if asked.is_empty() { "" } else { ", " };
+            asked = concat(&[asked, comma, "`", tools.instrumenting[i], "`"]);
+        }
+        let cause = if asked.is_empty() {
+            "something instruments the core (the compiler's defaults, a wrapper, a specs file): \
+             add the flag that turns it off to CXXFLAGS"
+        } else {
+            concat(&[
+                "the flags instrument the core (",
+                asked,
+                ") and the compiler takes no flag after them that undoes it: take them out of \
+                 the variables the macros' build reads (CXXFLAGS, HOST_CXXFLAGS, CXXFLAGS_",
+                tools.triple,
+                ")",
+            ])
+        };
+        fail(concat(&[
+            library,
+            " needs ",
+            found.runtime_symbol,
+            ", a symbol of a sanitizer or profiling runtime that the macro crate does not link \
+             (rustc would fail to load it and report only that it cannot find the crate): ",
+            cause,
+        ]));
+    }
+    if let archive::Entry::Missing = found.entry {
         fail(concat(&[library, " does not define ", ENTRY, ", the function the macros call: its objects hold no machine code for it, as link-time optimisation objects do not (the Rust linker does not compile them). The core is compiled with -fno-lto when the flags ask for -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a wrapper), add -fno-lto to CXXFLAGS"]));
     }
 }

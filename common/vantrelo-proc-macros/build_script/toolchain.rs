@@ -30,7 +30,24 @@ pub struct Toolchain {
     pub target_os: &'static str,
     /// Whether the compiler is GCC, by what `--version` prints.
     pub gcc: bool,
+    /// The user's flags that instrument code (a sanitizer, coverage,
+    /// profiling), which the flags added after them undo.
+    pub instrumenting: Vec<&'static str>,
 }
+
+/// Flags that make the compiler instrument code with calls into a runtime
+/// (a sanitizer's, gcov's, LLVM's profiler) that the macro crate does not
+/// link, each with the flag that turns it off again after it. `--coverage`
+/// has none (the drivers of GCC and clang put its flags after all the
+/// others): it is left out of the core's flags.
+const INSTRUMENTING: [(&str, &str); 6] = [
+    ("-fsanitize=", "-fno-sanitize=all"),
+    ("-fprofile-arcs", "-fno-profile-arcs"),
+    ("-ftest-coverage", "-fno-test-coverage"),
+    ("-fprofile-generate", "-fno-profile-generate"),
+    ("-fprofile-instr-generate", "-fno-profile-instr-generate"),
+    ("-fcoverage-mapping", "-fno-coverage-mapping"),
+];
 
 impl Toolchain {
     pub fn from_env() -> Toolchain {
@@ -104,6 +121,46 @@ impl Toolchain {
             flag_sources.push("build.rs");
         }
 
+        // Instrumented code would need a runtime that nothing links into
+        // the macro crate: rustc could not load it. The flags that undo the
+        // instrumenting ones come after them, each where the compiler takes
+        // it.
+        let mut instrumenting = Vec::new();
+        let mut kept = 0;
+        for i in 0..flags.len() {
+            let flag = flags[i];
+            if flag == "--coverage" || flag == "-coverage" {
+                instrumenting.push(flag);
+                continue;
+            }
+            flags[kept] = flag;
+            flag_sources[kept] = flag_sources[i];
+            kept += 1;
+            if is_instrumenting(flag) {
+                instrumenting.push(flag);
+            }
+        }
+        flags.truncate(kept);
+        flag_sources.truncate(kept);
+        let mut kept = 1;
+        for i in 1..compiler.len() {
+            let word = compiler[i];
+            if is_instrumenting(word) {
+                instrumenting.push(word);
+            }
+            if word != "--coverage" && word != "-coverage" {
+                compiler[kept] = word;
+                kept += 1;
+            }
+        }
+        compiler.truncate(kept);
+        for (prefix, counter) in INSTRUMENTING {
+            if has_flag(&instrumenting, prefix, true) && accepts(&compiler, counter) {
+                flags.push(counter);
+                flag_sources.push("build.rs");
+            }
+        }
+
         Toolchain {
             compiler,
             compiler_source,
@@ -116,7 +173,41 @@ impl Toolchain {
             triple: vars.triple,
             target_os: os,
             gcc,
+            instrumenting,
         }
+    }
+}
+
+/// Whether a flag asks for instrumented code.
+fn is_instrumenting(flag: &str) -> bool {
+    if flag == "--coverage" || flag == "-coverage" {
+        return true;
+    }
+    for (prefix, _) in INSTRUMENTING {
+        if flag.starts_with(prefix) {
+            return true;
+        }
+    }
+    false
+}
+
+/// Whether the compiler takes `flag`: it compiles an empty unit with it.
+fn accepts(compiler: &[&str], flag: &str) -> bool {
+    let mut command = Command::new(compiler[0]);
+    for i in 1..compiler.len() {
+        command.arg(compiler[i]);
+    }
+    let args = [flag, "-x", "c++", "-c", "/dev/null", "-o", "/dev/null"];
+    for arg in args {
+        command.arg(arg);
+    }
+    command
+        .stdin(Stdio::null())
+        .stdout(Stdio::null())
+        .stderr(Stdio::null());
+    match command.status() {
+        Ok(status) => status.success(),
+        Err(_) => false,
     }
 }
 

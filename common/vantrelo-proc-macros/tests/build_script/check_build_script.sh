@@ -23,8 +23,8 @@ check() { # description, then a command that must succeed
 # folder), answers --version as clang or GCC, sleeps on request so that
 # overlapping compiles show, writes the object (empty, or a real one made by
 # FAKE_OBJECT, a compiler command that reads C from its input), and fails on
-# request: with a broken unit, with the error line FAKE_ERROR, or killed by
-# SIGKILL.
+# request: with a broken unit, with the error line FAKE_ERROR, killed by
+# SIGKILL, or for the argument FAKE_REJECT, as a compiler that knows it not.
 fake="$work/bin dir/fake c++"
 cat >"$fake" <<'SCRIPT'
 #!/usr/bin/env bash
@@ -37,6 +37,7 @@ if [ "${1:-}" = --version ]; then
   exit 0
 fi
 echo "$(basename "$0") $* in $PWD start $(date +%s%N)" >>"$FAKE_LOG"
+for arg; do [ "$arg" != "${FAKE_REJECT:-}" ] || { echo "fake: error: unknown argument: '$arg'" >&2; exit 1; }; done
 [ -n "${FAKE_SLEEP:-}" ] && sleep "$FAKE_SLEEP"
 out=
 while [ $# -gt 0 ]; do [ "$1" = -o ] && out=$2; shift; done
@@ -192,6 +193,27 @@ run_failing CXX="$q" AR=ar FAKE_OBJECT="cc -flto" && check "GCC's link-time opti
 if command -v clang-16 >/dev/null; then
   run_failing CXX="$q" AR=ar FAKE_OBJECT="clang-16 -flto" && check "LLVM bitcode: the same message" entry_missing
 fi
+
+# Instrumented code needs a runtime that the macro crate does not link: the
+# flags that ask for it are followed by those that undo it, each where the
+# compiler takes it; --coverage, which no later flag undoes, is left out; and
+# a library that still needs a runtime's symbol stops the build with a
+# message naming the flags.
+run CXX="$q" CXXFLAGS="-O2 -fsanitize=address,undefined -fprofile-generate=prof" &&
+  check "sanitizers and profiling undone after the user's flags" \
+    logged ' -O2 -fsanitize=address,undefined -fprofile-generate=prof -fno-sanitize=all -fno-profile-generate -c '
+run CXX="$q" CXXFLAGS="--coverage -O1" && check "--coverage left out, -fprofile-arcs and -ftest-coverage none to undo" \
+  bash -c "grep -q -- ' -O1 -c vantrelo_core_0.cpp' '$work/log' && ! grep -q -- '-coverage\|-fno-profile-arcs' '$work/log'"
+run CXX="$q" CXXFLAGS="-fprofile-instr-generate -fcoverage-mapping" FAKE_REJECT=-fno-coverage-mapping &&
+  check "only the undoing flags the compiler takes" \
+    logged ' -fprofile-instr-generate -fcoverage-mapping -fno-profile-instr-generate -c '
+run CXX="$q" FAKE_CLANG=1 CXXFLAGS=-O2 && check "no probe and nothing undone otherwise" bash -c "[ \"\$(grep -c ' start ' '$work/log')\" = 2 ] && ! grep -q -- '-fno-' '$work/log'"
+run_failing CXX="$q" CXXFLAGS="-fsanitize=address" FAKE_REJECT=-fno-sanitize=all AR=ar FAKE_OBJECT="cc -fsanitize=address" &&
+  check "a library that needs a sanitizer's symbol: a message naming it and the flag" bash -c \
+    "tail -n1 '$work/stderr' | grep -q 'needs __asan_.*sanitizer or profiling runtime.*(\`-fsanitize=address\`)' && ! grep -q panicked '$work/stderr'"
+run_failing CXX="$q" AR=ar FAKE_OBJECT="cc --coverage" &&
+  check "a runtime's symbol from elsewhere: the message says to turn it off" bash -c \
+    "tail -n1 '$work/stderr' | grep -q 'needs __gcov_.*something instruments the core'"
 
 # The jobserver: a fifo holding TOKENS free jobs. The script holds one job
 # itself, so with no token the units run one after another and with one
