@@ -49,6 +49,14 @@ mod diagnosis;
 #[path = "build_script/units.rs"]
 mod units;
 
+#[cfg(not(unix))]
+#[path = "build_script/msvc.rs"]
+mod msvc;
+// Its choices are checked on every host.
+#[cfg(all(test, unix))]
+#[path = "build_script/msvc.rs"]
+mod msvc;
+
 #[cfg(unix)]
 #[path = "build_script/archive.rs"]
 mod archive;
@@ -429,25 +437,94 @@ fn link_sources(src: &str, out_dir: &str) -> &'static str {
     "src"
 }
 
+/// Compiles the one unit through `cc`, which finds the toolchain: MSVC or
+/// clang-cl with cl's flags (`msvc`), or a GNU-style compiler with the
+/// flags of the Unix route. What the compiler says stays off the user's
+/// screen unless it fails; then the unit is compiled again to read its
+/// output, and the message quotes its first error.
 #[cfg(not(unix))]
-fn compile(units: &[&str], src: &str, out_dir: &str) {
+fn compile(units: &[&'static str], src: &str, out_dir: &str) {
     let mut build = cc::Build::new();
     build
         .cpp(true)
-        .std("c++20")
         .debug(false)
         .include(src)
-        .warnings(true);
-    for unit in units {
-        build.file(concat(&[&out_dir, "/", &unit]));
+        .warnings(false)
+        .cargo_warnings(false)
+        .cargo_output(false);
+    for &unit in units {
+        build.file(concat(&[out_dir, "/", unit]));
     }
-    if build.get_compiler().is_like_msvc() {
-        // MSVC has no -Og: /O1, its lightest optimisation. The core throws
-        // and catches C++ exceptions, which MSVC unwinds (running
-        // destructors) only when asked.
-        build.opt_level(1).flag("/EHsc");
+    let tool = build.get_compiler();
+    let program = shown(&tool.path().display());
+    let msvc = tool.is_like_msvc() || msvc::is_msvc_style(program);
+    if msvc {
+        let features = var("CARGO_CFG_TARGET_FEATURE").unwrap_or("");
+        let static_crt = msvc::static_crt(features);
+        // At level 0 `cc` adds no optimisation of its own for MSVC: the
+        // core's is among the flags.
+        build.opt_level(0).static_crt(static_crt);
+        for flag in msvc::flags(static_crt) {
+            build.flag(flag);
+        }
     } else {
-        build.opt_level_str(CORE_OPT_LEVEL);
+        build
+            .std("c++20")
+            .opt_level_str(CORE_OPT_LEVEL)
+            .flag("-Wall")
+            .flag("-Wextra");
     }
-    build.compile("vantrelo_core");
+    let Err(e) = build.try_compile("vantrelo_core") else {
+        return;
+    };
+    let mut command = build.get_compiler().to_command();
+    let object = concat(&[out_dir, "/vantrelo_core_retry.o"]);
+    if msvc {
+        command.arg("/c").arg(concat(&["/Fo", object]));
+    } else {
+        command.arg("-c").arg("-o").arg(object);
+    }
+    command.arg(concat(&[out_dir, "/", units[0]]));
+    let log = match command.output() {
+        Ok(output) => {
+            let mut log = output.stdout;
+            log.extend_from_slice(&output.stderr);
+            log
+        }
+        Err(_) => Vec::new(),
+    };
+    use std::io::Write;
+    let _ = std::io::stderr().write_all(&log);
+    let first = diagnosis::first_error(&log);
+    let mut flags = Vec::new();
+    let mut sources = Vec::new();
+    for arg in build.get_compiler().args() {
+        if let Some(arg) = arg.to_str() {
+            flags.push(concat(&[arg]));
+            sources.push("the flags cc gives (CXXFLAGS among them)");
+        }
+    }
+    let reason = diagnosis::cause(&diagnosis::Failure {
+        log: &log,
+        compiler: &[program],
+        flags: &flags,
+        flag_sources: &sources,
+        killed: false,
+    });
+    let mut choose = "";
+    if first.is_empty() || diagnosis::rejects_cxx20(&log) {
+        choose = "\nChoose the compiler with CXX (or HOST_CXX), or the Visual Studio environment";
+    }
+    fail(concat(&[
+        "the C++ core of vantrelo-proc-macros did not compile:\nerror: `",
+        program,
+        "` failed on ",
+        units[0],
+        if first.is_empty() { " (" } else { ": " },
+        if first.is_empty() { shown(&e) } else { first },
+        if first.is_empty() { ")" } else { "" },
+        if reason.is_empty() { "" } else { "\n" },
+        reason,
+        choose,
+    ]));
 }

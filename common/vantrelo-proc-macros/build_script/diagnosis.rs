@@ -200,3 +200,79 @@ fn file_name(path: &str) -> &str {
     }
     &path[start..]
 }
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn the_first_error_of_each_compiler() {
+        let cases: [(&[u8], &str); 6] = [
+            (
+                b"In file included from unit.cpp:1:\nsrc/a.h:2:1: error: 'concept' does not name a type\nsrc/a.h:3:1: error: other\n",
+                "src/a.h:2:1: error: 'concept' does not name a type",
+            ),
+            (
+                b"src/a.h:2:7: warning: unused variable 'x' [-Wunused-variable]\r\nsrc/a.h:4:1: fatal error: 'b.h' file not found\r\n",
+                "src/a.h:4:1: fatal error: 'b.h' file not found",
+            ),
+            // cl names the unit first, on standard output.
+            (
+                b"vantrelo_core_0.cpp\r\nsrc\\a.h(2): warning C4100: 'x': unreferenced parameter\r\nsrc\\a.h(3): error C2065: 'y': undeclared identifier\r\n",
+                "src\\a.h(3): error C2065: 'y': undeclared identifier",
+            ),
+            (
+                b"cl : Command line error D8021 : invalid numeric argument '/Wfoo'\r\n",
+                "cl : Command line error D8021 : invalid numeric argument '/Wfoo'",
+            ),
+            (
+                b"\nsccache: Server startup failed: cache type is not enabled\n",
+                "sccache: Server startup failed: cache type is not enabled",
+            ),
+            (b"", ""),
+        ];
+        for (log, expected) in cases {
+            assert_eq!(first_error(log), expected);
+        }
+    }
+
+    #[test]
+    fn causes_named_from_the_log_and_the_flags() {
+        let warning = b"a.h(2): error C2220: the following warning is treated as an error\r\n";
+        let refused = b"cl : Command line warning D9002 : ignoring unknown option '/std:c++20'\r\nvantrelo_core_0.cpp\r\na.h(1): error C2143: syntax error\r\n";
+        let cases: [(&[u8], &[&str], &str); 5] = [
+            (
+                warning,
+                &["/WX"],
+                "A warning made an error by `/WX` from CXXFLAGS",
+            ),
+            (warning, &["/W4"], ""),
+            (refused, &[], "The compiler does not take -std=c++20"),
+            (
+                b"a.h(1): error C2143: syntax error\r\n",
+                &["/std:c++17"],
+                "`/std:c++17` from CXXFLAGS overrides",
+            ),
+            (
+                b"a.h(1): error C2143: syntax error\r\n",
+                &["/std:c++latest"],
+                "",
+            ),
+        ];
+        for (log, flags, expected) in cases {
+            let sources = ["CXXFLAGS"; 1];
+            let failure = Failure {
+                log,
+                compiler: &["cl.exe"],
+                flags,
+                flag_sources: &sources[..flags.len()],
+                killed: false,
+            };
+            let cause = cause(&failure);
+            assert!(
+                cause.starts_with(expected) && (expected.is_empty() == cause.is_empty()),
+                "{cause}"
+            );
+        }
+    }
+}

@@ -12,6 +12,9 @@ mkdir -p "$1/out" "$1/bin dir"
 # Absolute, as cargo's OUT_DIR is: the compilers run there.
 work=$(cd "$1" && pwd)
 rustc --edition 2021 --crate-name build_script "$crate/build.rs" -o "$work/build-script" 2>&1
+# Its pure parts' own tests: among them MSVC's flags, checked on any host.
+rustc --edition 2021 --test -A dead_code --crate-name build_script "$crate/build.rs" -o "$work/build-script-tests" 2>&1
+"$work/build-script-tests" -q
 failures=0
 check() { # description, then a command that must succeed
   local what=$1
@@ -29,7 +32,9 @@ fake="$work/bin dir/fake c++"
 cat >"$fake" <<'SCRIPT'
 #!/usr/bin/env bash
 if [ "${1:-}" = --version ]; then
-  if [ -n "${FAKE_CLANG:-}" ]; then
+  if [ "${FAKE_CLANG:-}" = apple ]; then
+    printf 'Apple clang version 15.0.0 (clang-1500.3.9.4)\nTarget: arm64-apple-darwin23.4.0\n'
+  elif [ -n "${FAKE_CLANG:-}" ]; then
     echo "clang version 16.0.6"
   else
     printf 'g++ (Debian 12.2.0) 12.2.0\nCopyright (C) 2022 Free Software Foundation, Inc.\n'
@@ -103,7 +108,10 @@ run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=
 run CXX="$q" CXXFLAGS=-DUSER &&
   check "GCC: the passes the core does without turned off, before the user's flags" \
     logged ' -Og .* -fno-forward-propagate .*-fno-combine-stack-adjustments -DUSER -c '
-run CXX="$q" FAKE_CLANG=1 && check "clang: -Og alone" bash -c "! grep -q -- ' -fno-' '$work/log'"
+for clang in 1 apple; do
+  run CXX="$q" FAKE_CLANG=$clang CXXSTDLIB=c++ && check "clang ($clang): -Og alone, and libc++ through -stdlib" bash -c \
+    "! grep -q -- ' -fno-' '$work/log' && grep -q -- '-stdlib=libc++' '$work/log'"
+done
 run CXX="$q" && check "the archive of the two units, deterministic" \
   logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
 run CXX="$q" VANTRELO_BUILD_ONE_UNIT=1 && check "VANTRELO_BUILD_ONE_UNIT=1: the core as one unit, and the variable watched" bash -c \
