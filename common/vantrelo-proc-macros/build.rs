@@ -449,7 +449,8 @@ fn compile(units: &[&'static str], src: &str, out_dir: &str) {
         .cpp(true)
         .debug(false)
         .include(src)
-        .warnings(false)
+        .warnings(true)
+        .extra_warnings(true)
         .cargo_warnings(false)
         .cargo_output(false);
     for &unit in units {
@@ -468,11 +469,7 @@ fn compile(units: &[&'static str], src: &str, out_dir: &str) {
             build.flag(flag);
         }
     } else {
-        build
-            .std("c++20")
-            .opt_level_str(CORE_OPT_LEVEL)
-            .flag("-Wall")
-            .flag("-Wextra");
+        build.std("c++20").opt_level_str(CORE_OPT_LEVEL);
     }
     let Err(e) = build.try_compile("vantrelo_core") else {
         return;
