@@ -30,13 +30,15 @@
 //!   search, `replace`): a selection loop and `find` over bytes instead,
 //!   190 M.
 //!
-//! Plain Rust otherwise: with the four rules it compiles in 0.62 G
-//! instructions, without them in 0.96 G. The compilers are child processes
+//! Plain Rust otherwise. With the four rules the script compiled in 0.62 G
+//! instructions, without them in 0.96 G; with the failures' causes and the
+//! instrumenting flags since, in 0.72 G. The compilers are child processes
 //! that the script polls, with no threads. Its modules read alone: `units`
 //! (which files, in which unit), `toolchain` (the variables that choose the
 //! compiler and its flags), `shell_words` (their quoting), `jobserver`
-//! (running the compiles within cargo's jobs) and `archive` (checking the
-//! library made).
+//! (running the compiles within cargo's jobs), `archive` (checking the
+//! library made), `diagnosis` (why a compile failed) and `msvc` (the flags
+//! of the route through `cc` for MSVC).
 
 #![deny(clippy::disallowed_macros, clippy::disallowed_methods)]
 // Index loops (see above).
@@ -221,11 +223,11 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
         for &arg in &tools.compiler[1..] {
             command.arg(arg);
         }
-        for arg in ours {
+        for &arg in &ours {
             command.arg(arg);
         }
         if tools.gcc {
-            for arg in GCC_PASSES_OFF {
+            for &arg in &GCC_PASSES_OFF {
                 command.arg(arg);
             }
         }
@@ -289,6 +291,9 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
             Slot::Failed(e) => {
                 let line = ["\nerror: cannot run `", compiler, "`", source, ": ", e];
                 errors = concat(&[errors, concat(&line)]);
+                if reason.is_empty() {
+                    reason = "The compiler did not run";
+                }
                 choose = true;
             }
             Slot::Waiting(_) | Slot::Running(..) => {}
@@ -298,11 +303,7 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
         let mut advice = reason;
         if choose {
             let to = ["choose it with CXX_", tools.triple, ", HOST_CXX or CXX"];
-            advice = concat(&[
-                reason,
-                if reason.is_empty() { "" } else { "; " },
-                concat(&to),
-            ]);
+            advice = concat(&[reason, "; ", concat(&to)]);
         }
         if !tools.libcxx_hint.is_empty() {
             let hint = tools.libcxx_hint;
@@ -325,7 +326,7 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
 }
 
 /// Archives the units' objects into the library, and checks that it
-/// defines the entry.
+/// defines the entry and needs no runtime that the crate does not link.
 #[cfg(unix)]
 fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
     use std::process::{Command, Stdio};
@@ -404,7 +405,16 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
         ]));
     }
     if let archive::Entry::Missing = found.entry {
-        fail(concat(&[library, " does not define ", ENTRY, ", the function the macros call: its objects hold no machine code for it, as link-time optimisation objects do not (the Rust linker does not compile them). The core is compiled with -fno-lto when the flags ask for -flto; if link-time optimisation comes from elsewhere (the compiler's defaults, a wrapper), add -fno-lto to CXXFLAGS"]));
+        fail(concat(&[
+            library,
+            " does not define ",
+            ENTRY,
+            ", the function the macros call: its objects hold no machine code for it, as \
+             link-time optimisation objects do not (the Rust linker does not compile them). The \
+             core is compiled with -fno-lto when the flags ask for -flto; if link-time \
+             optimisation comes from elsewhere (the compiler's defaults, a wrapper), add \
+             -fno-lto to CXXFLAGS",
+        ]));
     }
 }
 
@@ -465,7 +475,7 @@ fn compile(units: &[&'static str], src: &str, out_dir: &str) {
         // At level 0 `cc` adds no optimisation of its own for MSVC: the
         // core's is among the flags.
         build.opt_level(0).static_crt(static_crt);
-        for flag in msvc::flags(static_crt) {
+        for &flag in &msvc::flags(static_crt) {
             build.flag(flag);
         }
     } else {

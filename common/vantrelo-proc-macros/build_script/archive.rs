@@ -159,7 +159,7 @@ fn read_object(object: &[u8], name: &[u8], runtime_symbol: &mut &'static str) ->
 
 /// Whether a symbol's name is one of a runtime's.
 fn is_runtime_symbol(name: &[u8]) -> bool {
-    for prefix in RUNTIME_PREFIXES {
+    for &prefix in &RUNTIME_PREFIXES {
         if name.starts_with(prefix) {
             return true;
         }

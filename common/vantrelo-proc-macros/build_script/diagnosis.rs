@@ -111,7 +111,7 @@ pub fn rejects_cxx20(log: &[u8]) -> bool {
             end += 1;
         }
         let line = &log[start..end];
-        for refusal in [&b"unrecognized"[..], b"invalid value", b"unknown", b"D9002"] {
+        for &refusal in &[&b"unrecognized"[..], b"invalid value", b"unknown", b"D9002"] {
             if find(line, refusal, 0).is_some() {
                 return true;
             }
@@ -145,7 +145,7 @@ fn last_std(flags: &[&str]) -> Option<usize> {
 /// not, by the final name or the draft one).
 fn is_cxx20_or_later(flag: &str) -> bool {
     let standard = &flag[5..];
-    for later in [
+    for &later in &[
         "c++20",
         "c++2a",
         "c++23",
@@ -170,7 +170,7 @@ fn is_warning_made_error(line: &str) -> bool {
 
 /// Whether a line reports an error.
 fn is_error(line: &[u8]) -> bool {
-    for mark in [&b"error:"[..], b"error C", b"error D"] {
+    for &mark in &[&b"error:"[..], b"error C", b"error D"] {
         if find(line, mark, 0).is_some() {
             return true;
         }

@@ -78,7 +78,7 @@ impl Jobserver {
         // spellings).
         let mut auth = "";
         for word in &words {
-            for prefix in ["--jobserver-auth=", "--jobserver-fds="] {
+            for &prefix in &["--jobserver-auth=", "--jobserver-fds="] {
                 if let Some(value) = word.strip_prefix(prefix) {
                     auth = value;
                 }

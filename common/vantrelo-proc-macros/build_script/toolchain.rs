@@ -105,7 +105,17 @@ impl Toolchain {
         let mut libcxx_hint = "";
         if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
             if !clang {
-                fail(crate::concat(&["CXXSTDLIB=", stdlib, " links libc++, but `", compiler[0], "`", compiler_source, " is not clang and compiles against its own standard library: set CXX (or HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB"]));
+                fail(concat(&[
+                    "CXXSTDLIB=",
+                    stdlib,
+                    " links libc++, but `",
+                    compiler[0],
+                    "`",
+                    compiler_source,
+                    " is not clang and compiles against its own standard library: set CXX (or \
+                     HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that \
+                     select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
+                ]));
             }
             compiler.push("-stdlib=libc++");
             libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
@@ -122,14 +132,15 @@ impl Toolchain {
         }
 
         // Instrumented code would need a runtime that nothing links into
-        // the macro crate: rustc could not load it. The flags that undo the
-        // instrumenting ones come after them, each where the compiler takes
-        // it.
+        // the macro crate: rustc could not load it. `--coverage` is left
+        // out of the flags and the compiler's words, and the flags that
+        // undo the other instrumenting ones come after them, each where
+        // the compiler takes it.
         let mut instrumenting = Vec::new();
         let mut kept = 0;
         for i in 0..flags.len() {
             let flag = flags[i];
-            if flag == "--coverage" || flag == "-coverage" {
+            if is_coverage(flag) {
                 instrumenting.push(flag);
                 continue;
             }
@@ -148,13 +159,13 @@ impl Toolchain {
             if is_instrumenting(word) {
                 instrumenting.push(word);
             }
-            if word != "--coverage" && word != "-coverage" {
+            if !is_coverage(word) {
                 compiler[kept] = word;
                 kept += 1;
             }
         }
         compiler.truncate(kept);
-        for (prefix, counter) in INSTRUMENTING {
+        for &(prefix, counter) in &INSTRUMENTING {
             if has_flag(&instrumenting, prefix, true) && accepts(&compiler, counter) {
                 flags.push(counter);
                 flag_sources.push("build.rs");
@@ -178,12 +189,18 @@ impl Toolchain {
     }
 }
 
+/// Whether a flag is `--coverage` (or GCC's `-coverage`), which no flag
+/// after it undoes.
+fn is_coverage(flag: &str) -> bool {
+    flag == "--coverage" || flag == "-coverage"
+}
+
 /// Whether a flag asks for instrumented code.
 fn is_instrumenting(flag: &str) -> bool {
-    if flag == "--coverage" || flag == "-coverage" {
+    if is_coverage(flag) {
         return true;
     }
-    for (prefix, _) in INSTRUMENTING {
+    for &(prefix, _) in &INSTRUMENTING {
         if flag.starts_with(prefix) {
             return true;
         }
@@ -198,7 +215,7 @@ fn accepts(compiler: &[&str], flag: &str) -> bool {
         command.arg(compiler[i]);
     }
     let args = [flag, "-x", "c++", "-c", "/dev/null", "-o", "/dev/null"];
-    for arg in args {
+    for &arg in &args {
         command.arg(arg);
     }
     command
@@ -231,7 +248,7 @@ fn version_of(program: &str, args: &[&str]) -> Option<Vec<u8>> {
 
 /// The first of `c++`, `g++` and `clang++` that runs, and its version text.
 fn default_compiler() -> (&'static str, Vec<u8>) {
-    for candidate in ["c++", "g++", "clang++"] {
+    for &candidate in &["c++", "g++", "clang++"] {
         if let Some(version) = version_of(candidate, &[]) {
             return (candidate, version);
         }
@@ -275,7 +292,7 @@ impl HostVars {
             kind: if host { "HOST" } else { "TARGET" },
             shell_escaped_flags: !matches!(escaped, "" | "0" | "false" | "no"),
         };
-        for name in HOST_VARS {
+        for &name in &HOST_VARS {
             for rank in 0..4 {
                 crate::say(&["cargo:rerun-if-env-changed=", vars.name(name, rank)]);
             }
