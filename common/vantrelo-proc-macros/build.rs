@@ -16,12 +16,15 @@
 //!
 //! This script is compiled in every clean build of every user, so it is
 //! written to compile fast. What that costs in the code, measured in
-//! instructions of the rustc that compiles it (callgrind), is four rules,
+//! instructions of the rustc that compiles it (callgrind), is five rules,
 //! each enforced by `clippy.toml` (these lints are denied here):
 //!
 //! - Texts are leaked into `&'static str`, made by `concat` (and values
 //!   shown by `shown`), so that rustc compiles no drop code for them on
 //!   every path out of a function: 41 M instructions.
+//! - A `Command` is never dropped: `command` makes each, kept in a
+//!   `ManuallyDrop`, so that rustc compiles no drop code for it (and its
+//!   map of environment changes): 40 M.
 //! - No formatting macro but in `concat`, `shown`, `say` (cargo's lines)
 //!   and `fail` (the message that ends the script): 38 M.
 //! - Index loops, not iterator adapters, and `arg` in a loop, not the
@@ -30,15 +33,18 @@
 //!   search, `replace`): a selection loop and `find` over bytes instead,
 //!   190 M.
 //!
-//! Plain Rust otherwise. With the four rules the script compiled in 0.62 G
-//! instructions, without them in 0.96 G; with the failures' causes and the
-//! instrumenting flags since, in 0.72 G. The compilers are child processes
-//! that the script polls, with no threads. Its modules read alone: `units`
-//! (which files, in which unit), `toolchain` (the variables that choose the
-//! compiler and its flags), `shell_words` (their quoting), `jobserver`
-//! (running the compiles within cargo's jobs), `archive` (checking the
-//! library made), `diagnosis` (why a compile failed) and `msvc` (the flags
-//! of the route through `cc` for MSVC).
+//! Plain Rust otherwise: the other values it owns (files, children, folder
+//! entries, file contents) are dropped, as keeping them saved less than
+//! 10 M each. Each figure above is what its rule saved when it was
+//! measured; with the five rules the script compiles in 0.67 G
+//! instructions (with none, before the failures' causes and the
+//! instrumenting flags came, it took 0.96 G). The compilers are child
+//! processes that the script polls, with no threads. Its modules read
+//! alone: `units` (which files, in which unit), `toolchain` (the variables
+//! that choose the compiler and its flags), `shell_words` (their quoting),
+//! `jobserver` (running the compiles within cargo's jobs), `archive`
+//! (checking the library made), `diagnosis` (why a compile failed) and
+//! `msvc` (the flags of the route through `cc` for MSVC).
 
 #![deny(clippy::disallowed_macros, clippy::disallowed_methods)]
 // Index loops (see above).
@@ -177,6 +183,18 @@ fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
     fail(concat(&["cannot ", doing, " ", path, ": ", shown(&e)]))
 }
 
+/// A command that runs `program` with `args` first. Never dropped (see
+/// the top).
+#[cfg(unix)]
+fn command(program: &str, args: &[&str]) -> std::mem::ManuallyDrop<std::process::Command> {
+    #[allow(clippy::disallowed_methods)]
+    let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
+    for &arg in args {
+        command.arg(arg);
+    }
+    command
+}
+
 /// Where `needle` first occurs in `haystack` from `from` on.
 fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
     let mut at = from;
@@ -201,7 +219,7 @@ fn read_or_empty(path: &str) -> Vec<u8> {
 fn compile(units: &[&str], src: &str, out_dir: &str) {
     use jobserver::Slot;
     use std::io::Write;
-    use std::process::{Command, Stdio};
+    use std::process::Stdio;
 
     let tools = toolchain::Toolchain::from_env();
     // No -g: nobody steps through a proc macro's C++ from a user's build,
@@ -219,10 +237,7 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
     ];
     let mut slots = Vec::new();
     for unit in units {
-        let mut command = Command::new(tools.compiler[0]);
-        for &arg in &tools.compiler[1..] {
-            command.arg(arg);
-        }
+        let mut command = command(tools.compiler[0], &tools.compiler[1..]);
         for &arg in &ours {
             command.arg(arg);
         }
@@ -329,14 +344,11 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
 /// defines the entry and needs no runtime that the crate does not link.
 #[cfg(unix)]
 fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
-    use std::process::{Command, Stdio};
+    use std::process::Stdio;
 
     let library = concat(&[out_dir, "/libvantrelo_core.a"]);
     let _ = std::fs::remove_file(library);
-    let mut command = Command::new(tools.archiver[0]);
-    for &arg in &tools.archiver[1..] {
-        command.arg(arg);
-    }
+    let mut command = command(tools.archiver[0], &tools.archiver[1..]);
     // `D`: zero timestamps and owners in the archive, as GNU and LLVM ar
     // understand it; other archivers get the plain modifiers, and Apple's
     // the variable that asks for the same.

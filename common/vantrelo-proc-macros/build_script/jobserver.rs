@@ -6,6 +6,7 @@
 
 use std::fs::{self, File, OpenOptions};
 use std::io::{Read, Write};
+use std::mem::ManuallyDrop;
 use std::os::unix::fs::{FileTypeExt, OpenOptionsExt};
 use std::process::{Child, Command, ExitStatus};
 use std::thread;
@@ -138,7 +139,7 @@ pub enum Job {
 
 /// A command's state, and in the end its outcome.
 pub enum Slot {
-    Waiting(Command),
+    Waiting(ManuallyDrop<Command>),
     Running(Child, Job),
     Ended(ExitStatus),
     /// It did not start (or could not be waited for): why.

@@ -5,7 +5,7 @@
 
 use std::env;
 use std::path::Path;
-use std::process::{Command, Stdio};
+use std::process::Stdio;
 
 use crate::{concat, fail, find, var};
 
@@ -210,10 +210,7 @@ fn is_instrumenting(flag: &str) -> bool {
 
 /// Whether the compiler takes `flag`: it compiles an empty unit with it.
 fn accepts(compiler: &[&str], flag: &str) -> bool {
-    let mut command = Command::new(compiler[0]);
-    for i in 1..compiler.len() {
-        command.arg(compiler[i]);
-    }
+    let mut command = crate::command(compiler[0], &compiler[1..]);
     let args = [flag, "-x", "c++", "-c", "/dev/null", "-o", "/dev/null"];
     for &arg in &args {
         command.arg(arg);
@@ -231,10 +228,7 @@ fn accepts(compiler: &[&str], flag: &str) -> bool {
 /// What `program args --version` prints, in English whatever the user's
 /// language; `None` when it does not run.
 fn version_of(program: &str, args: &[&str]) -> Option<Vec<u8>> {
-    let mut command = Command::new(program);
-    for &arg in args {
-        command.arg(arg);
-    }
+    let mut command = crate::command(program, args);
     let output = command
         .arg("--version")
         .env("LC_ALL", "C")
