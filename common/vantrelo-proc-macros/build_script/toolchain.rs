@@ -100,7 +100,10 @@ impl Toolchain {
             None if libcxx_default || asks_libcxx => "c++",
             None => "stdc++",
         };
-        let clang = find(&version, b"clang", 0).is_some();
+        // LLVM's clang (`clang version 16.0.6`, `Debian clang version …`) or
+        // Apple's (`Apple clang version 15.0.0 (clang-1500.3.9.4)`); GCC by
+        // its copyright line, printed in English.
+        let clang = find(&version, b"clang version", 0).is_some();
         let gcc = !clang && find(&version, b"Free Software Foundation", 0).is_some();
         let mut libcxx_hint = "";
         if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
