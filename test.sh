@@ -24,6 +24,9 @@
 #                 link-time optimisation flags (GCC and clang)
 #   ccache        a compiler cache hits across target folders, checkouts
 #                 and --release; what an edit recompiles
+#   instrumented  a crate using the macros, built with CXXFLAGS that
+#                 instrument code (sanitizers, coverage, profiling), GCC
+#                 and clang
 #   sccache       a shared compiler cache (sccache on a Redis of its own)
 #                 hits across checkouts with local caches of their own
 #   portable      the core's suites (ASan + UBSan) and the crate's tests with
@@ -41,20 +44,20 @@
 #   fuzz          a short run of each fuzz target
 #
 # Groups: `quick` is format, core and rust (the inner loop); `builds` is
-# build-script, one-unit, clang, repro, lto, ccache, sccache, package and
-# install.
+# build-script, one-unit, clang, repro, lto, ccache, instrumented, sccache,
+# package and install.
 #
 # Installs the Debian packages the steps need through apt-get when it runs
 # as root or sudo asks no password. Everything it builds goes under target/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache sccache portable package install msrv ci-config fuzz)
+all_steps=(format core tidy clippy rust nightly corpus build-script one-unit clang repro lto ccache instrumented sccache portable package install msrv ci-config fuzz)
 steps=()
 for arg in "$@"; do
   case $arg in
     quick) steps+=(format core rust) ;;
-    builds) steps+=(build-script one-unit clang repro lto ccache sccache package install) ;;
+    builds) steps+=(build-script one-unit clang repro lto ccache instrumented sccache package install) ;;
     -h | --help)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       exit 0
@@ -247,8 +250,9 @@ step_build-script() {
 
 step_one-unit() {
   say "the one-unit build of non-Unix hosts, through cc"
-  # The crate's own build.rs, build_script/ and src/, told to take the
-  # non-Unix route; cc drives the host's compiler on the single unit.
+  # The crate's own build.rs, build_script/ and src/, compiled with the cfg
+  # that takes the non-Unix route; cc drives the host's compiler on the
+  # single unit.
   local one_unit=target/one-unit
   rm -rf "$one_unit"
   fixture one_unit "$one_unit"
@@ -260,7 +264,8 @@ step_one-unit() {
   awk '/^\[dev-dependencies\]/ { on = 1; print; next } /^\[/ { on = 0 } on && !/path *=/' \
     "$crate/Cargo.toml" >>"$one_unit/Cargo.toml"
   cp Cargo.lock "$one_unit/"
-  VANTRELO_BUILD_ONE_UNIT=1 cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
+  RUSTFLAGS="${RUSTFLAGS:-} --cfg vantrelo_cc_route" \
+    cargo test -q --manifest-path "$one_unit/Cargo.toml" --doc
   local units=("$one_unit"/target/debug/build/vantrelo-proc-macros-*/out/vantrelo_core_*.cpp)
   [ ${#units[@]} = 1 ] || { echo "expected one unit, found: ${units[*]}" >&2; exit 1; }
 }
@@ -455,6 +460,26 @@ step_portable() {
     tail -n 3 "target/cmake-portable-$name/ctest.log"
     CXX=$cxx CXXFLAGS="$CXXFLAGS $portable" cargo test -q -p vantrelo-proc-macros --target-dir "target/portable-$name"
   done
+}
+
+step_instrumented() {
+  say "CXXFLAGS that instrument code (sanitizers, coverage, profiling): the macros still load"
+  # Each of these flags makes code that calls into a runtime the macro crate
+  # does not link: without the flags build.rs puts after them, rustc cannot
+  # load the crate and says only that it cannot find it.
+  local work=target/instrumented
+  fixture macro_user "$work/user"
+  local compiler flag flags
+  for compiler in g++ clang++-16; do
+    flags=(-fsanitize=address -fsanitize=undefined -fsanitize=thread --coverage -fprofile-generate)
+    [ "$compiler" = g++ ] || flags+=("-fprofile-instr-generate -fcoverage-mapping")
+    for flag in "${flags[@]}"; do
+      echo "$compiler $flag"
+      CXX=$compiler CXXFLAGS="$CXXFLAGS $flag" \
+        cargo run -q --manifest-path "$work/user/Cargo.toml" --target-dir "$work/$compiler"
+    done
+  done
+  echo "every flag, GCC and clang: the macros load and expand"
 }
 
 step_package() {

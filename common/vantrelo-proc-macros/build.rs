@@ -15,38 +15,70 @@
 //! toolchain, on one unit (it compiles serially).
 //!
 //! This script is compiled in every clean build of every user, so it is
-//! written to compile fast: plain loops over few types, no closures or
-//! iterator chains where a loop does, and the compilers run as child
-//! processes that it waits on, with no threads. Nothing it makes is ever
-//! dropped: the script ends within seconds, and the code rustc compiles to
-//! drop values (and to drop them again on every unwinding path) costs more
-//! than all the rest of a statement. Texts are leaked into `&'static str`
-//! (`concat`, `var`, `read`, `shown`), and what owns an operating system
-//! resource is kept in a `ManuallyDrop`. Its modules read alone:
-//! `units` (which files, in which unit), `toolchain` (the variables that
-//! choose the compiler and its flags), `shell_words` (their quoting),
-//! `jobserver` (running the compiles within cargo's jobs) and `archive`
-//! (checking the library made).
+//! written to compile fast. What that costs in the code, measured in
+//! instructions of the rustc that compiles it (callgrind), is five rules,
+//! each enforced by `clippy.toml` (these lints are denied here):
+//!
+//! - Texts are leaked into `&'static str`, made by `concat` (and values
+//!   shown by `shown`), so that rustc compiles no drop code for them on
+//!   every path out of a function: 41 M instructions.
+//! - A `Command` is never dropped: `command` makes each, kept in a
+//!   `ManuallyDrop`, so that rustc compiles no drop code for it (and its
+//!   map of environment changes): 40 M.
+//! - No formatting macro but in `concat`, `shown`, `say` (cargo's lines)
+//!   and `fail` (the message that ends the script): 38 M.
+//! - Index loops, not iterator adapters, and `arg` in a loop, not the
+//!   generic `args`: each adapter is a type rustc compiles anew, 47 M.
+//! - No std algorithm that is generic over its input (sorting, substring
+//!   search, `replace`): a selection loop and `find` over bytes instead,
+//!   190 M.
+//!
+//! Plain Rust otherwise: the other values it owns (files, children, folder
+//! entries, file contents) are dropped, as keeping them saved less than
+//! 10 M each. Each figure above is what its rule saved when it was
+//! measured; with the five rules the script compiles in 0.67 G
+//! instructions (with none, before the failures' causes and the
+//! instrumenting flags came, it took 0.96 G). The compilers are child
+//! processes that the script polls, with no threads. Its modules read
+//! alone: `units` (which files, in which unit), `toolchain` (the variables
+//! that choose the compiler and its flags), `shell_words` (their quoting),
+//! `jobserver` (running the compiles within cargo's jobs), `archive`
+//! (checking the library made), `diagnosis` (why a compile failed) and
+//! `msvc` (the flags of the route through `cc` for MSVC).
 
-// Index loops where an iterator would be one more type for rustc to compile.
+#![deny(clippy::disallowed_macros, clippy::disallowed_methods)]
+// Index loops (see above).
 #![allow(clippy::needless_range_loop)]
 
 use std::env;
-use std::fmt;
 
+#[path = "build_script/diagnosis.rs"]
+mod diagnosis;
 #[path = "build_script/units.rs"]
 mod units;
 
-#[cfg(unix)]
+// The route of non-Unix hosts, through `cc`, is taken on any host when the
+// script is compiled with `--cfg vantrelo_cc_route` (test.sh's one-unit
+// step, whose crate has `cc` as a build-dependency everywhere), so that it
+// is built and run on Linux too.
+#[cfg(any(not(unix), vantrelo_cc_route))]
+#[path = "build_script/msvc.rs"]
+mod msvc;
+// Its choices are checked on every host.
+#[cfg(all(test, unix, not(vantrelo_cc_route)))]
+#[path = "build_script/msvc.rs"]
+mod msvc;
+
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 #[path = "build_script/archive.rs"]
 mod archive;
-#[cfg(unix)]
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 #[path = "build_script/jobserver.rs"]
 mod jobserver;
-#[cfg(unix)]
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 #[path = "build_script/shell_words.rs"]
 mod shell_words;
-#[cfg(unix)]
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 #[path = "build_script/toolchain.rs"]
 mod toolchain;
 
@@ -68,6 +100,7 @@ const CORE_OPT_LEVEL: &str = "g";
 /// (measured one by one, `bench/compile_cost.sh` and the core's cost per
 /// use). Given to GCC only: clang knows them not. User flags come after
 /// them too.
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 const GCC_PASSES_OFF: [&str; 8] = [
     "-fno-forward-propagate",
     "-fno-guess-branch-probability",
@@ -81,14 +114,40 @@ const GCC_PASSES_OFF: [&str; 8] = [
 
 /// The function the bridge calls: a library without it links, as a shared
 /// object with an undefined symbol, and then fails to load.
-#[cfg(unix)]
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 const ENTRY: &str = "vt_expand";
 
+/// The parts, one after another (paths, mostly).
+fn concat(parts: &[&str]) -> &'static str {
+    #[allow(clippy::disallowed_methods)]
+    let mut text = String::new();
+    for part in parts {
+        text.push_str(part);
+    }
+    text.leak()
+}
+
+/// Prints a line for cargo, made of `parts`.
+#[allow(clippy::disallowed_macros)]
+fn say(parts: &[&str]) {
+    println!("{}", concat(parts));
+}
+
+/// A value as text (an error, a status, a number), formatted through one
+/// `dyn Display` for every type shown.
+fn shown(value: &dyn std::fmt::Display) -> &'static str {
+    std::fmt::format(format_args!("{value}")).leak()
+}
+
 fn main() {
-    let manifest_dir = cargo_path("CARGO_MANIFEST_DIR");
-    let src = concat(&[manifest_dir, "/src"]);
+    let src = concat(&[cargo_path("CARGO_MANIFEST_DIR"), "/src"]);
     let out_dir = cargo_path("OUT_DIR");
-    let parts = if cfg!(unix) { CORE_UNITS } else { 1 };
+    // One unit also on request, the way a non-Unix host builds it; `cc`
+    // is a build-dependency there only, so on Unix the one unit is still
+    // compiled by the script itself.
+    say(&["cargo:rerun-if-env-changed=VANTRELO_BUILD_ONE_UNIT"]);
+    let one_unit = !cfg!(all(unix, not(vantrelo_cc_route))) || matches!(var("VANTRELO_BUILD_ONE_UNIT"), Some("1"));
+    let parts = if one_unit { 1 } else { CORE_UNITS };
     let units = units::write_units(src, parts, out_dir);
     compile(&units, src, out_dir);
 }
@@ -97,12 +156,12 @@ fn main() {
 fn cargo_path(var: &str) -> &'static str {
     match env::var(var) {
         Ok(path) => path.leak(),
-        Err(e) => fail(&[
+        Err(e) => fail(concat(&[
             var,
             ": ",
             shown(&e),
             " (the paths of the build must be UTF-8)",
-        ]),
+        ])),
     }
 }
 
@@ -115,53 +174,24 @@ fn var(name: &str) -> Option<&'static str> {
     }
 }
 
-/// Prints a line for cargo, made of `parts`.
-fn say(parts: &[&str]) {
-    println!("{}", concat(parts));
-}
-
-/// Ends the build script with a message made of `parts`, printed last so
-/// that it is the first thing a user reads at the bottom of cargo's output.
-fn fail(parts: &[&str]) -> ! {
-    eprintln!("\nerror: {}", concat(parts));
+/// Ends the build script with `message`, printed last so that it is the
+/// first thing a user reads at the bottom of cargo's output.
+#[allow(clippy::disallowed_macros)]
+fn fail(message: &str) -> ! {
+    eprintln!("\nerror: {message}");
     std::process::exit(1);
 }
 
 /// Ends the build script for a file it could not `read` or `write`.
 fn failed(doing: &str, path: &str, e: std::io::Error) -> ! {
-    fail(&["cannot ", doing, " ", path, ": ", shown(&e)])
+    fail(concat(&["cannot ", doing, " ", path, ": ", shown(&e)]))
 }
 
-/// A file's bytes; when it cannot be read, the end of the build if it
-/// `must` be read, and nothing otherwise.
-fn read(path: &str, must: bool) -> &'static [u8] {
-    match std::fs::read(path) {
-        Ok(bytes) => bytes.leak(),
-        Err(e) if must => failed("read", path, e),
-        Err(_) => &[],
-    }
-}
-
-/// The parts, one after another (paths, mostly).
-fn concat(parts: &[&str]) -> &'static str {
-    let mut text = String::new();
-    for part in parts {
-        text.push_str(part);
-    }
-    text.leak()
-}
-
-/// A value as text (an error, a status, a number), formatted through one
-/// `dyn Display` for every type shown.
-fn shown(value: &dyn fmt::Display) -> &'static str {
-    fmt::format(format_args!("{value}")).leak()
-}
-
-/// A command that runs `program` with `args` first. Never dropped: the
-/// code that drops a `Command` (its map of environment changes) would be a
-/// large part of what compiling this script costs.
-#[cfg(unix)]
+/// A command that runs `program` with `args` first. Never dropped (see
+/// the top).
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 fn command(program: &str, args: &[&str]) -> std::mem::ManuallyDrop<std::process::Command> {
+    #[allow(clippy::disallowed_methods)]
     let mut command = std::mem::ManuallyDrop::new(std::process::Command::new(program));
     for &arg in args {
         command.arg(arg);
@@ -169,18 +199,11 @@ fn command(program: &str, args: &[&str]) -> std::mem::ManuallyDrop<std::process:
     command
 }
 
-/// Whether `needle` occurs in `haystack` at `at`.
-#[cfg(unix)]
-fn occurs_at(haystack: &[u8], needle: &[u8], at: usize) -> bool {
-    at + needle.len() <= haystack.len() && &haystack[at..at + needle.len()] == needle
-}
-
 /// Where `needle` first occurs in `haystack` from `from` on.
-#[cfg(unix)]
 fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
     let mut at = from;
     while at + needle.len() <= haystack.len() {
-        if occurs_at(haystack, needle, at) {
+        if haystack[at..].starts_with(needle) {
             return Some(at);
         }
         at += 1;
@@ -188,30 +211,36 @@ fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
     None
 }
 
+/// A file's bytes, or nothing when it cannot be read.
+fn read_or_empty(path: &str) -> Vec<u8> {
+    std::fs::read(path).unwrap_or_default()
+}
+
 /// Compiles the units and archives the objects, running everything in
 /// `OUT_DIR` with the names relative to it; the sources are reached through
 /// a link there (see `link_sources`).
-#[cfg(unix)]
-fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
+#[cfg(all(unix, not(vantrelo_cc_route)))]
+fn compile(units: &[&str], src: &str, out_dir: &str) {
     use jobserver::Slot;
     use std::io::Write;
-    use std::mem::ManuallyDrop;
     use std::process::Stdio;
 
     let tools = toolchain::Toolchain::from_env();
     // No -g: nobody steps through a proc macro's C++ from a user's build,
     // and debug info costs a tenth of the compile time.
+    let opt = concat(&["-O", CORE_OPT_LEVEL]);
+    let include = link_sources(src, out_dir);
     let ours = [
         "-std=c++20",
-        concat(&["-O", CORE_OPT_LEVEL]),
+        opt,
         "-fPIC",
         "-Wall",
         "-Wextra",
         "-I",
-        link_sources(src, out_dir),
+        include,
     ];
     let mut slots = Vec::new();
-    for &unit in units {
+    for unit in units {
         let mut command = command(tools.compiler[0], &tools.compiler[1..]);
         for &arg in &ours {
             command.arg(arg);
@@ -221,8 +250,8 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
                 command.arg(arg);
             }
         }
-        for &flag in tools.flags {
-            command.arg(flag);
+        for &arg in &tools.flags {
+            command.arg(arg);
         }
         command.arg("-c").arg(unit).arg("-o").arg(object_of(unit));
         // The compiler's output goes to a file, read once it has ended: a
@@ -231,48 +260,80 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
         let log_path = log_of(out_dir, unit);
         command.current_dir(out_dir).stdin(Stdio::null());
         let log = match std::fs::File::create(log_path) {
-            Ok(file) => ManuallyDrop::new(file),
-            Err(e) => failed("write", log_path, e),
-        };
-        command.stdout(match log.try_clone() {
             Ok(file) => file,
             Err(e) => failed("write", log_path, e),
-        });
-        command.stderr(ManuallyDrop::into_inner(log));
+        };
+        match log.try_clone() {
+            Ok(file) => command.stdout(file),
+            Err(e) => failed("write", log_path, e),
+        };
+        command.stderr(log);
         slots.push(Slot::Waiting(command));
     }
 
     jobserver::run_all(&mut slots);
     let (compiler, source) = (tools.compiler[0], tools.compiler_source);
     let mut errors = "";
+    // Why the first unit that failed did, and whether the compiler could
+    // be the wrong one (it did not run, or knows no C++20).
+    let mut reason = "";
+    let mut choose = false;
     for i in 0..units.len() {
-        match &slots[i] {
+        let (unit, slot) = (units[i], &slots[i]);
+        match slot {
             Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
-                let _ = std::io::stderr().write_all(read(log_of(out_dir, units[i]), false));
-                if !status.success() {
-                    let (unit, status) = (units[i], shown(status));
-                    let line = ["\nerror: `", compiler, "`", source, " failed on ", unit];
-                    errors = concat(&[errors, concat(&line), " (", status, ")"]);
+                let log = read_or_empty(log_of(out_dir, unit));
+                let _ = std::io::stderr().write_all(&log);
+                if status.success() {
+                    continue;
+                }
+                let first = diagnosis::first_error(&log);
+                let line = [" failed on ", unit, " (", shown(status), ")"];
+                errors = concat(&[errors, "\nerror: `", compiler, "`", source, concat(&line)]);
+                if !first.is_empty() {
+                    errors = concat(&[errors, ": ", first]);
+                }
+                if reason.is_empty() && !choose {
+                    use std::os::unix::process::ExitStatusExt;
+                    reason = diagnosis::cause(&diagnosis::Failure {
+                        log: &log,
+                        compiler: &tools.compiler,
+                        flags: &tools.flags,
+                        flag_sources: &tools.flag_sources,
+                        killed: status.signal().is_some(),
+                    });
+                    choose = diagnosis::rejects_cxx20(&log);
                 }
             }
             // The first that cannot start stops the rest.
             Slot::Failed(e) => {
                 let line = ["\nerror: cannot run `", compiler, "`", source, ": ", e];
                 errors = concat(&[errors, concat(&line)]);
+                if reason.is_empty() {
+                    reason = "The compiler did not run";
+                }
+                choose = true;
             }
             Slot::Waiting(_) | Slot::Running(..) => {}
         }
     }
     if !errors.is_empty() {
-        fail(&[
+        let mut advice = reason;
+        if choose {
+            let to = ["choose it with CXX_", tools.triple, ", HOST_CXX or CXX"];
+            advice = concat(&[reason, "; ", concat(&to)]);
+        }
+        if !tools.libcxx_hint.is_empty() {
+            let hint = tools.libcxx_hint;
+            advice = concat(&[advice, if advice.is_empty() { &hint[2..] } else { hint }]);
+        }
+        fail(concat(&[
             "the C++ core of vantrelo-proc-macros did not compile:",
             errors,
-            "\nThe compiler must support C++20 (GCC 11+, clang 14+); choose it with CXX_",
-            tools.triple,
-            ", HOST_CXX or CXX",
-            tools.libcxx_hint,
-        ]);
+            if advice.is_empty() { "" } else { "\n" },
+            advice,
+        ]));
     }
 
     archive(&tools, units, out_dir);
@@ -284,8 +345,8 @@ fn compile(units: &[&'static str], src: &'static str, out_dir: &str) {
 }
 
 /// Archives the units' objects into the library, and checks that it
-/// defines the entry.
-#[cfg(unix)]
+/// defines the entry and needs no runtime that the crate does not link.
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
     use std::process::Stdio;
 
@@ -301,17 +362,17 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
         command.arg("crs").env("ZERO_AR_DATE", "1");
     }
     command.current_dir(out_dir).arg("libvantrelo_core.a");
-    for &unit in units {
+    for unit in units {
         command.arg(object_of(unit));
     }
     // What the archiver says goes to the script's own error output, shown
     // when it fails and kept for `cargo -vv` otherwise.
     command.stdout(Stdio::null());
-    let (archiver, source) = (tools.archiver[0], tools.archiver_source);
+    let (archiver, source) = (&tools.archiver[0], &tools.archiver_source);
     const SET_AR: &str = "; set AR to a working archiver";
     match command.status() {
         Ok(status) if status.success() => {}
-        Ok(_) => fail(&[
+        Ok(_) => fail(concat(&[
             "`",
             archiver,
             "`",
@@ -319,8 +380,8 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
             " failed to write ",
             library,
             SET_AR,
-        ]),
-        Err(e) => fail(&[
+        ])),
+        Err(e) => fail(concat(&[
             "cannot run `",
             archiver,
             "`",
@@ -328,10 +389,39 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
             ": ",
             shown(&e),
             SET_AR,
-        ]),
+        ])),
     }
-    if let archive::Entry::Missing = archive::find_entry(read(library, false), ENTRY) {
-        fail(&[
+    let found = archive::read(&read_or_empty(library), ENTRY);
+    if !found.runtime_symbol.is_empty() {
+        let mut asked = "";
+        for i in 0..tools.instrumenting.len() {
+            let comma = if asked.is_empty() { "" } else { ", " };
+            asked = concat(&[asked, comma, "`", tools.instrumenting[i], "`"]);
+        }
+        let cause = if asked.is_empty() {
+            "something instruments the core (the compiler's defaults, a wrapper, a specs file): \
+             add the flag that turns it off to CXXFLAGS"
+        } else {
+            concat(&[
+                "the flags instrument the core (",
+                asked,
+                ") and the compiler takes no flag after them that undoes it: take them out of \
+                 the variables the macros' build reads (CXXFLAGS, HOST_CXXFLAGS, CXXFLAGS_",
+                tools.triple,
+                ")",
+            ])
+        };
+        fail(concat(&[
+            library,
+            " needs ",
+            found.runtime_symbol,
+            ", a symbol of a sanitizer or profiling runtime that the macro crate does not link \
+             (rustc would fail to load it and report only that it cannot find the crate): ",
+            cause,
+        ]));
+    }
+    if let archive::Entry::Missing = found.entry {
+        fail(concat(&[
             library,
             " does not define ",
             ENTRY,
@@ -340,18 +430,18 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
              core is compiled with -fno-lto when the flags ask for -flto; if link-time \
              optimisation comes from elsewhere (the compiler's defaults, a wrapper), add \
              -fno-lto to CXXFLAGS",
-        ]);
+        ]));
     }
 }
 
 /// `vantrelo_core_0.o` for `vantrelo_core_0.cpp`.
-#[cfg(unix)]
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 fn object_of(unit: &str) -> &'static str {
-    concat(&[&unit[0..unit.len() - ".cpp".len()], ".o"])
+    concat(&[unit.strip_suffix(".cpp").unwrap_or(unit), ".o"])
 }
 
 /// Where the compiler's output for `unit` goes, in `OUT_DIR`.
-#[cfg(unix)]
+#[cfg(all(unix, not(vantrelo_cc_route)))]
 fn log_of(out_dir: &str, unit: &str) -> &'static str {
     concat(&[out_dir, "/", unit, ".log"])
 }
@@ -363,35 +453,101 @@ fn log_of(out_dir: &str, unit: &str) -> &'static str {
 /// target folder lie, so a compiler cache (`CXX="ccache g++"`) hits across
 /// target folders, checkouts and profiles. Where no link can be made, the
 /// absolute path of `src/`.
-#[cfg(unix)]
-fn link_sources(src: &'static str, out_dir: &str) -> &'static str {
+#[cfg(all(unix, not(vantrelo_cc_route)))]
+fn link_sources(src: &str, out_dir: &str) -> &'static str {
     let link = concat(&[out_dir, "/src"]);
     let _ = std::fs::remove_file(link);
     if std::os::unix::fs::symlink(src, link).is_err() {
-        return src;
+        return concat(&[src]);
     }
     "src"
 }
 
-#[cfg(not(unix))]
+/// Compiles the one unit through `cc`, which finds the toolchain: MSVC or
+/// clang-cl with cl's flags (`msvc`), or a GNU-style compiler with the
+/// flags of the Unix route. What the compiler says stays off the user's
+/// screen unless it fails; then the unit is compiled again to read its
+/// output, and the message quotes its first error.
+#[cfg(any(not(unix), vantrelo_cc_route))]
 fn compile(units: &[&'static str], src: &str, out_dir: &str) {
     let mut build = cc::Build::new();
     build
         .cpp(true)
-        .std("c++20")
         .debug(false)
         .include(src)
-        .warnings(true);
+        .warnings(true)
+        .extra_warnings(true)
+        .cargo_warnings(false)
+        .cargo_output(false);
     for &unit in units {
         build.file(concat(&[out_dir, "/", unit]));
     }
-    if build.get_compiler().is_like_msvc() {
-        // MSVC has no -Og: /O1, its lightest optimisation. The core throws
-        // and catches C++ exceptions, which MSVC unwinds (running
-        // destructors) only when asked.
-        build.opt_level(1).flag("/EHsc");
+    let tool = build.get_compiler();
+    let program = shown(&tool.path().display());
+    let msvc = tool.is_like_msvc() || msvc::is_msvc_style(program);
+    if msvc {
+        let features = var("CARGO_CFG_TARGET_FEATURE").unwrap_or("");
+        let static_crt = msvc::static_crt(features);
+        // At level 0 `cc` adds no optimisation of its own for MSVC: the
+        // core's is among the flags.
+        build.opt_level(0).static_crt(static_crt);
+        for &flag in &msvc::flags(static_crt) {
+            build.flag(flag);
+        }
     } else {
-        build.opt_level_str(CORE_OPT_LEVEL);
+        build.std("c++20").opt_level_str(CORE_OPT_LEVEL);
     }
-    build.compile("vantrelo_core");
+    let Err(e) = build.try_compile("vantrelo_core") else {
+        return;
+    };
+    let mut command = build.get_compiler().to_command();
+    let object = concat(&[out_dir, "/vantrelo_core_retry.o"]);
+    if msvc {
+        command.arg("/c").arg(concat(&["/Fo", object]));
+    } else {
+        command.arg("-c").arg("-o").arg(object);
+    }
+    command.arg(concat(&[out_dir, "/", units[0]]));
+    let log = match command.output() {
+        Ok(output) => {
+            let mut log = output.stdout;
+            log.extend_from_slice(&output.stderr);
+            log
+        }
+        Err(_) => Vec::new(),
+    };
+    use std::io::Write;
+    let _ = std::io::stderr().write_all(&log);
+    let first = diagnosis::first_error(&log);
+    let mut flags = Vec::new();
+    let mut sources = Vec::new();
+    for arg in build.get_compiler().args() {
+        if let Some(arg) = arg.to_str() {
+            flags.push(concat(&[arg]));
+            sources.push("the flags cc gives (CXXFLAGS among them)");
+        }
+    }
+    let reason = diagnosis::cause(&diagnosis::Failure {
+        log: &log,
+        compiler: &[program],
+        flags: &flags,
+        flag_sources: &sources,
+        killed: false,
+    });
+    let mut choose = "";
+    if first.is_empty() || diagnosis::rejects_cxx20(&log) {
+        choose = "\nChoose the compiler with CXX (or HOST_CXX), or the Visual Studio environment";
+    }
+    fail(concat(&[
+        "the C++ core of vantrelo-proc-macros did not compile:\nerror: `",
+        program,
+        "` failed on ",
+        units[0],
+        if first.is_empty() { " (" } else { ": " },
+        if first.is_empty() { shown(&e) } else { first },
+        if first.is_empty() { ")" } else { "" },
+        if reason.is_empty() { "" } else { "\n" },
+        reason,
+        choose,
+    ]));
 }

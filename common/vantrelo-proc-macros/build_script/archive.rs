@@ -1,7 +1,9 @@
-//! Whether a static library defines a function as machine code, read from
-//! the archive's members: a library of link-time optimisation objects
-//! archives and links without an error, and only the loaded macro crate
-//! then misses the function.
+//! Whether a static library defines a function as machine code, and
+//! whether it needs a symbol of a sanitizer or profiling runtime, read from
+//! the archive's members. Either library archives and links without an
+//! error (link-time optimisation objects, instrumented objects), and only
+//! the loaded macro crate then misses the symbol: rustc says no more than
+//! that it cannot find the crate.
 
 /// What the archive says about the function.
 pub enum Entry {
@@ -13,11 +15,37 @@ pub enum Entry {
     Unknown,
 }
 
+/// The beginnings of the names of the runtimes' symbols that instrumented
+/// code calls: the sanitizers', GCC's and LLVM's coverage and profiling.
+const RUNTIME_PREFIXES: [&[u8]; 10] = [
+    b"__asan_",
+    b"__hwasan_",
+    b"__ubsan_",
+    b"__tsan_",
+    b"__msan_",
+    b"__sanitizer_",
+    b"__gcov_",
+    b"__llvm_profile_",
+    b"llvm_gcda_",
+    b"llvm_gcov_",
+];
+
+/// What the archive says.
+pub struct Library {
+    pub entry: Entry,
+    /// The first symbol of a runtime that a member needs, or nothing.
+    pub runtime_symbol: &'static str,
+}
+
 /// Looks for `name` among the defined symbols of the members of the `ar`
-/// archive `bytes`.
-pub fn find_entry(bytes: &[u8], name: &str) -> Entry {
+/// archive `bytes`, and for the symbols of runtimes among the undefined.
+pub fn read(bytes: &[u8], name: &str) -> Library {
+    let mut library = Library {
+        entry: Entry::Unknown,
+        runtime_symbol: "",
+    };
     if !bytes.starts_with(b"!<arch>\n") {
-        return Entry::Unknown;
+        return library;
     }
     let mut found = Entry::Missing;
     let mut at = 8;
@@ -28,7 +56,7 @@ pub fn find_entry(bytes: &[u8], name: &str) -> Entry {
         let start = at + 60;
         let end = start + decimal(&header[48..58]);
         if end > bytes.len() {
-            return Entry::Unknown;
+            return library;
         }
         at = end + end % 2;
         // The symbol indexes (GNU `/` and `/SYM64/`, BSD `__.SYMDEF`) and
@@ -41,23 +69,29 @@ pub fn find_entry(bytes: &[u8], name: &str) -> Entry {
             if length > object.len() || object.starts_with(b"__.SYMDEF") {
                 continue;
             }
-            object = &object[length..object.len()];
+            object = &object[length..];
         } else if header[0] == b'/' && !header[1].is_ascii_digit() {
             continue;
         }
-        match object_defines(object, name.as_bytes()) {
-            Entry::Defined => return Entry::Defined,
+        match read_object(object, name.as_bytes(), &mut library.runtime_symbol) {
+            Entry::Defined => found = Entry::Defined,
             Entry::Missing => {}
-            Entry::Unknown => found = Entry::Unknown,
+            Entry::Unknown => {
+                if let Entry::Missing = found {
+                    found = Entry::Unknown;
+                }
+            }
         }
     }
-    found
+    library.entry = found;
+    library
 }
 
 /// Whether the object defines `name`: an ELF object by its symbol table
 /// (a symbol in a section, not undefined); LLVM bitcode (bare or wrapped)
-/// never, as it holds no machine code.
-fn object_defines(object: &[u8], name: &[u8]) -> Entry {
+/// never, as it holds no machine code. The first undefined symbol of a
+/// runtime goes into `runtime_symbol`, if it holds none yet.
+fn read_object(object: &[u8], name: &[u8], runtime_symbol: &mut &'static str) -> Entry {
     if object.starts_with(b"BC\xc0\xde") || object.starts_with(b"\xde\xc0\x17\x0b") {
         return Entry::Missing;
     }
@@ -92,20 +126,45 @@ fn object_defines(object: &[u8], name: &[u8]) -> Entry {
             return Entry::Unknown;
         }
         let strings = number(object, table + link * header_size + at[3], word, big);
+        let mut defined = false;
         for j in 0..symbols_size / symbol_size {
-            // Defined (not SHN_UNDEF), and the name.
             let symbol = symbols + j * symbol_size;
-            if number(object, symbol + at[7], 2, big) == 0 {
+            let text = strings + number(object, symbol, 4, big);
+            let mut end = text;
+            while end < object.len() && object[end] != 0 {
+                end += 1;
+            }
+            if end >= object.len() {
                 continue;
             }
-            let text = strings + number(object, symbol, 4, big);
-            let end = text + name.len();
-            if crate::occurs_at(object, name, text) && end < object.len() && object[end] == 0 {
-                return Entry::Defined;
+            let symbol_name = &object[text..end];
+            // Undefined (SHN_UNDEF): a runtime's, or another's; else the
+            // entry, or another.
+            if number(object, symbol + at[7], 2, big) == 0 {
+                if runtime_symbol.is_empty() && is_runtime_symbol(symbol_name) {
+                    if let Ok(symbol_name) = std::str::from_utf8(symbol_name) {
+                        *runtime_symbol = crate::concat(&[symbol_name]);
+                    }
+                }
+            } else if symbol_name == name {
+                defined = true;
             }
+        }
+        if defined {
+            return Entry::Defined;
         }
     }
     Entry::Missing
+}
+
+/// Whether a symbol's name is one of a runtime's.
+fn is_runtime_symbol(name: &[u8]) -> bool {
+    for &prefix in &RUNTIME_PREFIXES {
+        if name.starts_with(prefix) {
+            return true;
+        }
+    }
+    false
 }
 
 /// The unsigned number of `size` bytes at `at`, or 0 where the bytes end

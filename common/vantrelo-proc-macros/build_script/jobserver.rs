@@ -4,7 +4,6 @@
 //! back as soon as a compile ends. Without a usable jobserver the compiles
 //! run one after another.
 
-use crate::find;
 use std::fs::{self, File, OpenOptions};
 use std::io::{Read, Write};
 use std::mem::ManuallyDrop;
@@ -55,11 +54,10 @@ const POLL: Duration = Duration::from_millis(5);
 /// job; a job is taken by reading a byte and given back by writing it. The
 /// script reads through a file description of its own, without blocking,
 /// so that it never waits on the pipe while a compile that ends could hand
-/// its job on. Like the commands and children, never dropped (see
-/// `crate::command`).
+/// its job on.
 struct Jobserver {
-    read: ManuallyDrop<File>,
-    write: ManuallyDrop<File>,
+    read: File,
+    write: File,
 }
 
 impl Jobserver {
@@ -80,19 +78,24 @@ impl Jobserver {
         // The value of the last word that names it (cargo writes two
         // spellings).
         let mut auth = "";
-        for &word in &words {
-            let bytes = word.as_bytes();
+        for word in &words {
             for &prefix in &["--jobserver-auth=", "--jobserver-fds="] {
-                if bytes.starts_with(prefix.as_bytes()) {
-                    auth = &word[prefix.len()..word.len()];
+                if let Some(value) = word.strip_prefix(prefix) {
+                    auth = value;
                 }
             }
         }
-        let (read, write) = if auth.as_bytes().starts_with(b"fifo:") {
-            (&auth[5..auth.len()], &auth[5..auth.len()])
+        let (read, write) = if let Some(path) = auth.strip_prefix("fifo:") {
+            (path, path)
         } else if cfg!(any(target_os = "linux", target_os = "android")) {
             // Two descriptors: numbers, with a comma between.
-            let comma = find(auth.as_bytes(), b",", 0)?;
+            let mut comma = 0;
+            while comma < auth.len() && auth.as_bytes()[comma] != b',' {
+                comma += 1;
+            }
+            if comma == auth.len() {
+                return None;
+            }
             let (read, write) = (&auth[0..comma], &auth[comma + 1..auth.len()]);
             if read.parse::<u32>().is_err() || write.parse::<u32>().is_err() {
                 return None;
@@ -107,19 +110,13 @@ impl Jobserver {
         if !is_fifo(read) || !is_fifo(write) {
             return None;
         }
-        let mut options = OpenOptions::new();
-        let read = open(options.read(true).custom_flags(nonblocking), read)?;
-        let write = open(OpenOptions::new().write(true), write)?;
+        let read = OpenOptions::new()
+            .read(true)
+            .custom_flags(nonblocking)
+            .open(read)
+            .ok()?;
+        let write = OpenOptions::new().write(true).open(write).ok()?;
         Some(Jobserver { read, write })
-    }
-}
-
-/// The file at `path`, opened with `options`. `Err(_e)`, not `Err(_)`: the
-/// error is moved out, so that no `File` is ever dropped here either.
-fn open(options: &OpenOptions, path: &str) -> Option<ManuallyDrop<File>> {
-    match options.open(path) {
-        Ok(file) => Some(ManuallyDrop::new(file)),
-        Err(_e) => None,
     }
 }
 
@@ -132,11 +129,18 @@ fn is_fifo(path: &str) -> bool {
     }
 }
 
+/// A job a compile runs on: the script's own, or a token taken from cargo
+/// (the byte read, which is written back).
+#[derive(Clone, Copy)]
+pub enum Job {
+    Own,
+    Token(u8),
+}
+
 /// A command's state, and in the end its outcome.
 pub enum Slot {
     Waiting(ManuallyDrop<Command>),
-    /// On the script's own job (`None`) or on a token from cargo.
-    Running(ManuallyDrop<Child>, Option<u8>),
+    Running(Child, Job),
     Ended(ExitStatus),
     /// It did not start (or could not be waited for): why.
     Failed(&'static str),
@@ -147,16 +151,18 @@ pub enum Slot {
 /// Every token taken is given back before it returns.
 pub fn run_all(slots: &mut [Slot]) {
     let jobserver = Jobserver::from_env();
-    // The script's own job runs the first command; a command that ends
-    // hands its job to the next, and a job nobody takes is given back.
-    let mut job = Some(None);
+    // The job in hand, which no compile runs on yet. The script's own job
+    // runs the first command; a command that ends hands its job to the
+    // next, and a token nobody takes is given back.
+    let mut free = Some(Job::Own);
     loop {
+        // The first waiting command, unless one has failed.
         let mut next = None;
         let mut running = 0;
         let mut stopped = false;
         for j in 0..slots.len() {
             let i = slots.len() - 1 - j;
-            match slots[i] {
+            match &slots[i] {
                 Slot::Waiting(_) => next = Some(i),
                 Slot::Running(..) => running += 1,
                 Slot::Ended(status) => stopped |= !status.success(),
@@ -166,22 +172,23 @@ pub fn run_all(slots: &mut [Slot]) {
         if stopped {
             next = None;
         }
-        if let (Some(i), Some(token)) = (next, job) {
-            job = None;
+        if let (Some(i), Some(job)) = (next, free) {
+            free = None;
             let Slot::Waiting(command) = &mut slots[i] else {
                 continue;
             };
             slots[i] = match command.spawn() {
-                Ok(child) => Slot::Running(ManuallyDrop::new(child), token),
+                Ok(child) => Slot::Running(child, job),
                 Err(e) => {
-                    job = Some(token);
+                    free = Some(job);
                     Slot::Failed(crate::shown(&e))
                 }
             };
             continue;
         }
-        if let (Some(Some(byte)), Some(jobserver)) = (job.take(), &jobserver) {
-            let _ = (&*jobserver.write).write(&[byte]);
+        // No command takes the job in hand: a token goes back to cargo.
+        if let (Some(Job::Token(byte)), Some(jobserver)) = (free.take(), &jobserver) {
+            let _ = (&jobserver.write).write(&[byte]);
         }
         if running == 0 {
             return;
@@ -189,8 +196,8 @@ pub fn run_all(slots: &mut [Slot]) {
         if next.is_some() {
             if let Some(jobserver) = &jobserver {
                 let mut byte = [0];
-                if let Ok(1) = (&*jobserver.read).read(&mut byte) {
-                    job = Some(Some(byte[0]));
+                if let Ok(1) = (&jobserver.read).read(&mut byte) {
+                    free = Some(Job::Token(byte[0]));
                     continue;
                 }
             }
@@ -198,19 +205,20 @@ pub fn run_all(slots: &mut [Slot]) {
         // Nothing else can happen until a compile ends or a token comes:
         // look again in a moment.
         for i in 0..slots.len() {
-            let Slot::Running(child, token) = &mut slots[i] else {
+            let slot = &mut slots[i];
+            let Slot::Running(child, job) = slot else {
                 continue;
             };
-            let token = *token;
-            slots[i] = match child.try_wait() {
+            let job = *job;
+            *slot = match child.try_wait() {
                 Ok(None) => continue,
                 Ok(Some(status)) => Slot::Ended(status),
                 Err(e) => Slot::Failed(crate::shown(&e)),
             };
-            job = Some(token);
+            free = Some(job);
             break;
         }
-        if job.is_none() {
+        if free.is_none() {
             thread::sleep(POLL);
         }
     }

@@ -23,7 +23,7 @@ pub fn split(
     words: &mut Vec<&'static str>,
 ) -> Result<(), &'static str> {
     let bytes = text.as_bytes();
-    let mut word = String::new();
+    let mut word = "";
     // Whether a word has begun (`''` is an empty word), and where the text
     // still to copy into it begins.
     let mut in_word = false;
@@ -42,10 +42,10 @@ pub fn split(
                     in_word = true;
                     continue;
                 }
-                word.push_str(&text[from..i]);
+                word = crate::concat(&[word, &text[from..i]]);
                 if in_word {
-                    words.push(word.leak());
-                    word = String::new();
+                    words.push(word);
+                    word = "";
                 }
                 in_word = false;
                 (PLAIN, i + 1)
@@ -57,17 +57,17 @@ pub fn split(
                     b'"' => DOUBLE,
                     _ => ESCAPE,
                 };
-                word.push_str(&text[from..i]);
+                word = crate::concat(&[word, &text[from..i]]);
                 (next, i + 1)
             }
             SINGLE if c != b'\'' => continue,
             DOUBLE if c != b'"' && c != b'\\' => continue,
             DOUBLE if c == b'\\' => {
-                word.push_str(&text[from..i]);
+                word = crate::concat(&[word, &text[from..i]]);
                 (DOUBLE_ESCAPE, i + 1)
             }
             SINGLE | DOUBLE => {
-                word.push_str(&text[from..i]);
+                word = crate::concat(&[word, &text[from..i]]);
                 (PLAIN, i + 1)
             }
             // A backslash keeps the character after it (in double quotes,
@@ -93,9 +93,9 @@ pub fn split(
         ESCAPE => return Err("a trailing backslash"),
         _ => return Err("unterminated double quote"),
     }
-    word.push_str(&text[from..bytes.len()]);
+    word = crate::concat(&[word, &text[from..bytes.len()]]);
     if in_word {
-        words.push(word.leak());
+        words.push(word);
     }
     Ok(())
 }

@@ -9,20 +9,19 @@ use std::process::Stdio;
 
 use crate::{concat, fail, find, var};
 
-/// The words of a command line, kept until the script ends.
-type Words = &'static [&'static str];
-
 pub struct Toolchain {
     /// The compiler and the arguments that come with it: a wrapper's
     /// (`ccache g++` is the program `ccache` and the argument `g++`), the
     /// target's.
-    pub compiler: Words,
+    pub compiler: Vec<&'static str>,
     /// ` (from VAR)`, naming the variable that chose the compiler, or nothing.
     pub compiler_source: &'static str,
-    pub archiver: Words,
+    pub archiver: Vec<&'static str>,
     pub archiver_source: &'static str,
     /// `CPPFLAGS`, then `CXXFLAGS`, then what must come after them.
-    pub flags: Words,
+    pub flags: Vec<&'static str>,
+    /// The variable each flag came from (`build.rs` for those it adds).
+    pub flag_sources: Vec<&'static str>,
     /// The C++ standard library to link (`stdc++`, `c++`), or nothing.
     pub stdlib: &'static str,
     /// What to add about libc++ when the compile fails, or nothing.
@@ -31,7 +30,24 @@ pub struct Toolchain {
     pub target_os: &'static str,
     /// Whether the compiler is GCC, by what `--version` prints.
     pub gcc: bool,
+    /// The user's flags that instrument code (a sanitizer, coverage,
+    /// profiling), which the flags added after them undo.
+    pub instrumenting: Vec<&'static str>,
 }
+
+/// Flags that make the compiler instrument code with calls into a runtime
+/// (a sanitizer's, gcov's, LLVM's profiler) that the macro crate does not
+/// link, each with the flag that turns it off again after it. `--coverage`
+/// has none (the drivers of GCC and clang put its flags after all the
+/// others): it is left out of the core's flags.
+const INSTRUMENTING: [(&str, &str); 6] = [
+    ("-fsanitize=", "-fno-sanitize=all"),
+    ("-fprofile-arcs", "-fno-profile-arcs"),
+    ("-ftest-coverage", "-fno-test-coverage"),
+    ("-fprofile-generate", "-fno-profile-generate"),
+    ("-fprofile-instr-generate", "-fno-profile-instr-generate"),
+    ("-fcoverage-mapping", "-fno-coverage-mapping"),
+];
 
 impl Toolchain {
     pub fn from_env() -> Toolchain {
@@ -44,15 +60,16 @@ impl Toolchain {
             compiler.push(found);
             version
         } else {
-            version_of(compiler[0], &compiler[1..]).unwrap_or(&[])
+            version_of(compiler[0], &compiler[1..]).unwrap_or_default()
         };
         let (mut archiver, archiver_source) = vars.tool("AR");
         if archiver.is_empty() {
             archiver.push("ar");
         }
         let mut flags = Vec::new();
-        vars.flags("CPPFLAGS", &mut flags);
-        vars.flags("CXXFLAGS", &mut flags);
+        let mut flag_sources = Vec::new();
+        vars.flags("CPPFLAGS", &mut flags, &mut flag_sources);
+        vars.flags("CXXFLAGS", &mut flags, &mut flag_sources);
 
         let os = var("CARGO_CFG_TARGET_OS").unwrap_or("");
         if os == "macos" {
@@ -62,18 +79,19 @@ impl Toolchain {
             crate::say(&["cargo:rerun-if-env-changed=MACOSX_DEPLOYMENT_TARGET"]);
             let arch = var("CARGO_CFG_TARGET_ARCH").unwrap_or("");
             let arm = arch == "aarch64";
-            let mut min = var("MACOSX_DEPLOYMENT_TARGET").unwrap_or("");
-            if min.is_empty() {
-                min = if arm { "11.0" } else { "10.12" };
-            }
+            let min = match var("MACOSX_DEPLOYMENT_TARGET") {
+                Some(min) if !min.is_empty() => min,
+                _ if arm => "11.0",
+                _ => "10.12",
+            };
             compiler.push("-arch");
             compiler.push(if arm { "arm64" } else { arch });
-            compiler.push(concat(&["-mmacosx-version-min=", min]));
+            compiler.push(crate::concat(&["-mmacosx-version-min=", min]));
         }
 
         // The C++ standard library to link, as `cc` chooses it; libc++ must
         // also be the one compiled against, or the objects do not link.
-        let libcxx_default = var("CARGO_CFG_TARGET_VENDOR").unwrap_or("") == "apple"
+        let libcxx_default = var("CARGO_CFG_TARGET_VENDOR") == Some("apple")
             || matches!(os, "freebsd" | "openbsd" | "aix" | "wasi");
         let asks_libcxx = has_flag(&flags, "-stdlib=libc++", false);
         let stdlib = match vars.get("CXXSTDLIB") {
@@ -82,12 +100,15 @@ impl Toolchain {
             None if libcxx_default || asks_libcxx => "c++",
             None => "stdc++",
         };
-        let clang = find(version, b"clang", 0).is_some();
-        let gcc = !clang && find(version, b"Free Software Foundation", 0).is_some();
+        // LLVM's clang (`clang version 16.0.6`, `Debian clang version …`) or
+        // Apple's (`Apple clang version 15.0.0 (clang-1500.3.9.4)`); GCC by
+        // its copyright line, printed in English.
+        let clang = find(&version, b"clang version", 0).is_some();
+        let gcc = !clang && find(&version, b"Free Software Foundation", 0).is_some();
         let mut libcxx_hint = "";
-        if stdlib.as_bytes().starts_with(b"c++") && !libcxx_default && !asks_libcxx {
+        if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
             if !clang {
-                fail(&[
+                fail(concat(&[
                     "CXXSTDLIB=",
                     stdlib,
                     " links libc++, but `",
@@ -97,7 +118,7 @@ impl Toolchain {
                     " is not clang and compiles against its own standard library: set CXX (or \
                      HOST_CXX) to clang++, which then gets -stdlib=libc++, or add the flags that \
                      select libc++'s headers to CXXFLAGS, or unset CXXSTDLIB",
-                ]);
+                ]));
             }
             compiler.push("-stdlib=libc++");
             libcxx_hint = "; CXXSTDLIB asks for libc++: its headers and library must be \
@@ -110,58 +131,126 @@ impl Toolchain {
         // core's entry. GCC and clang both take -fno-lto.
         if has_flag(&compiler, "-flto", true) || has_flag(&flags, "-flto", true) {
             flags.push("-fno-lto");
+            flag_sources.push("build.rs");
+        }
+
+        // Instrumented code would need a runtime that nothing links into
+        // the macro crate: rustc could not load it. `--coverage` is left
+        // out of the flags and the compiler's words, and the flags that
+        // undo the other instrumenting ones come after them, each where
+        // the compiler takes it.
+        let mut instrumenting = Vec::new();
+        let mut kept = 0;
+        for i in 0..flags.len() {
+            let flag = flags[i];
+            if is_coverage(flag) {
+                instrumenting.push(flag);
+                continue;
+            }
+            flags[kept] = flag;
+            flag_sources[kept] = flag_sources[i];
+            kept += 1;
+            if is_instrumenting(flag) {
+                instrumenting.push(flag);
+            }
+        }
+        flags.truncate(kept);
+        flag_sources.truncate(kept);
+        let mut kept = 1;
+        for i in 1..compiler.len() {
+            let word = compiler[i];
+            if is_instrumenting(word) {
+                instrumenting.push(word);
+            }
+            if !is_coverage(word) {
+                compiler[kept] = word;
+                kept += 1;
+            }
+        }
+        compiler.truncate(kept);
+        for &(prefix, counter) in &INSTRUMENTING {
+            if has_flag(&instrumenting, prefix, true) && accepts(&compiler, counter) {
+                flags.push(counter);
+                flag_sources.push("build.rs");
+            }
         }
 
         Toolchain {
-            compiler: compiler.leak(),
+            compiler,
             compiler_source,
-            archiver: archiver.leak(),
+            archiver,
             archiver_source,
-            flags: flags.leak(),
+            flags,
+            flag_sources,
             stdlib,
             libcxx_hint,
             triple: vars.triple,
             target_os: os,
             gcc,
+            instrumenting,
         }
     }
 }
 
-/// Whether a flag is `flag` (or, with `prefix`, begins with it).
-fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
-    for &f in flags {
-        if f == flag || (prefix && f.as_bytes().starts_with(flag.as_bytes())) {
+/// Whether a flag is `--coverage` (or GCC's `-coverage`), which no flag
+/// after it undoes.
+fn is_coverage(flag: &str) -> bool {
+    flag == "--coverage" || flag == "-coverage"
+}
+
+/// Whether a flag asks for instrumented code.
+fn is_instrumenting(flag: &str) -> bool {
+    if is_coverage(flag) {
+        return true;
+    }
+    for &(prefix, _) in &INSTRUMENTING {
+        if flag.starts_with(prefix) {
             return true;
         }
     }
     false
 }
 
+/// Whether the compiler takes `flag`: it compiles an empty unit with it.
+fn accepts(compiler: &[&str], flag: &str) -> bool {
+    let mut command = crate::command(compiler[0], &compiler[1..]);
+    let args = [flag, "-x", "c++", "-c", "/dev/null", "-o", "/dev/null"];
+    for &arg in &args {
+        command.arg(arg);
+    }
+    command
+        .stdin(Stdio::null())
+        .stdout(Stdio::null())
+        .stderr(Stdio::null());
+    match command.status() {
+        Ok(status) => status.success(),
+        Err(_) => false,
+    }
+}
+
 /// What `program args --version` prints, in English whatever the user's
 /// language; `None` when it does not run.
-fn version_of(program: &str, args: &[&str]) -> Option<&'static [u8]> {
+fn version_of(program: &str, args: &[&str]) -> Option<Vec<u8>> {
     let mut command = crate::command(program, args);
-    command
+    let output = command
         .arg("--version")
         .env("LC_ALL", "C")
-        .stderr(Stdio::null());
-    match command.output() {
-        Ok(output) => Some(output.stdout.leak()),
+        .stderr(Stdio::null())
+        .output();
+    match output {
+        Ok(output) => Some(output.stdout),
         Err(_) => None,
     }
 }
 
 /// The first of `c++`, `g++` and `clang++` that runs, and its version text.
-fn default_compiler() -> (&'static str, &'static [u8]) {
-    let candidates = ["c++", "g++", "clang++"];
-    for i in 0..candidates.len() {
-        if let Some(version) = version_of(candidates[i], &[]) {
-            return (candidates[i], version);
+fn default_compiler() -> (&'static str, Vec<u8>) {
+    for &candidate in &["c++", "g++", "clang++"] {
+        if let Some(version) = version_of(candidate, &[]) {
+            return (candidate, version);
         }
     }
-    fail(&[
-        "no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX",
-    ])
+    fail("no C++ compiler found (tried c++, g++ and clang++): install g++ or clang++, or set CXX")
 }
 
 /// The variables' names, in `cc`'s order for the host: `VAR_<triple>`, then
@@ -174,10 +263,15 @@ struct HostVars {
     shell_escaped_flags: bool,
 }
 
+/// The variables read through `HostVars`, each under its four names.
+const HOST_VARS: [&str; 5] = ["CXX", "CPPFLAGS", "CXXFLAGS", "AR", "CXXSTDLIB"];
+
 impl HostVars {
     fn from_env() -> HostVars {
         let triple = var("TARGET").unwrap_or("");
         let host = var("HOST").unwrap_or("") == triple;
+        crate::say(&["cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS"]);
+        let escaped = var("CC_SHELL_ESCAPED_FLAGS").unwrap_or("");
         // The triple with `_` for each `-` and `.`, a piece at a time.
         let mut underscored = "";
         let bytes = triple.as_bytes();
@@ -189,17 +283,16 @@ impl HostVars {
                 from = i + 1;
             }
         }
-        crate::say(&["cargo:rerun-if-env-changed=CC_SHELL_ESCAPED_FLAGS"]);
-        let escaped = var("CC_SHELL_ESCAPED_FLAGS").unwrap_or("");
         let vars = HostVars {
-            triple,
             underscored,
+            triple,
             kind: if host { "HOST" } else { "TARGET" },
             shell_escaped_flags: !matches!(escaped, "" | "0" | "false" | "no"),
         };
-        let read = ["CXX", "CPPFLAGS", "CXXFLAGS", "AR", "CXXSTDLIB"];
-        for i in 0..4 * read.len() {
-            crate::say(&["cargo:rerun-if-env-changed=", vars.name(read[i / 4], i % 4)]);
+        for &name in &HOST_VARS {
+            for rank in 0..4 {
+                crate::say(&["cargo:rerun-if-env-changed=", vars.name(name, rank)]);
+            }
         }
         vars
     }
@@ -207,9 +300,9 @@ impl HostVars {
     /// The variable's name of rank `rank`, the most specific first.
     fn name(&self, var: &'static str, rank: usize) -> &'static str {
         match rank {
-            0 => concat(&[var, "_", self.triple]),
-            1 => concat(&[var, "_", self.underscored]),
-            2 => concat(&[self.kind, "_", var]),
+            0 => crate::concat(&[var, "_", self.triple]),
+            1 => crate::concat(&[var, "_", self.underscored]),
+            2 => crate::concat(&[self.kind, "_", var]),
             _ => var,
         }
     }
@@ -227,14 +320,22 @@ impl HostVars {
 
     /// Adds the flags of every name that is set, the most specific last,
     /// split at blanks or, on request, with shell quoting.
-    fn flags(&self, var: &'static str, flags: &mut Vec<&'static str>) {
+    fn flags(
+        &self,
+        var: &'static str,
+        flags: &mut Vec<&'static str>,
+        sources: &mut Vec<&'static str>,
+    ) {
         for i in 0..4 {
             let name = self.name(var, 3 - i);
             let Some(value) = crate::var(name) else {
                 continue;
             };
             if let Err(e) = crate::shell_words::split(value, !self.shell_escaped_flags, flags) {
-                fail(&[name, ": ", e]);
+                fail(crate::concat(&[name, ": ", e]));
+            }
+            while sources.len() < flags.len() {
+                sources.push(name);
             }
         }
     }
@@ -253,19 +354,28 @@ impl HostVars {
         if Path::new(value).is_file() {
             words.push(value);
         } else if let Err(e) = crate::shell_words::split(value, false, &mut words) {
-            fail(&[name, "=", value, ": ", e]);
+            fail(crate::concat(&[name, "=", value, ": ", e]));
         }
         if words.is_empty() {
             return (words, "");
         }
-        let program = words[0].as_bytes();
-        if !program.starts_with(b"/") && find(program, b"/", 0).is_some() {
+        if !words[0].starts_with('/') && find(words[0].as_bytes(), b"/", 0).is_some() {
             // `./c++`, `bin/c++`: from the package's folder, where the
             // script runs. A bare name is looked up in PATH.
             if let Ok(dir) = env::current_dir() {
-                words[0] = concat(&[crate::shown(&dir.display()), "/", words[0]]);
+                words[0] = crate::concat(&[crate::shown(&dir.display()), "/", words[0]]);
             }
         }
-        (words, concat(&[" (from ", name, ")"]))
+        (words, crate::concat(&[" (from ", name, ")"]))
     }
+}
+
+/// Whether a flag is `flag` (or, with `prefix`, begins with it).
+fn has_flag(flags: &[&str], flag: &str, prefix: bool) -> bool {
+    for &f in flags {
+        if f == flag || (prefix && f.starts_with(flag)) {
+            return true;
+        }
+    }
+    false
 }

@@ -12,6 +12,9 @@ mkdir -p "$1/out" "$1/bin dir"
 # Absolute, as cargo's OUT_DIR is: the compilers run there.
 work=$(cd "$1" && pwd)
 rustc --edition 2021 --crate-name build_script "$crate/build.rs" -o "$work/build-script" 2>&1
+# Its pure parts' own tests: among them MSVC's flags, checked on any host.
+rustc --edition 2021 --test -A dead_code --crate-name build_script "$crate/build.rs" -o "$work/build-script-tests" 2>&1
+"$work/build-script-tests" -q
 failures=0
 check() { # description, then a command that must succeed
   local what=$1
@@ -23,12 +26,15 @@ check() { # description, then a command that must succeed
 # folder), answers --version as clang or GCC, sleeps on request so that
 # overlapping compiles show, writes the object (empty, or a real one made by
 # FAKE_OBJECT, a compiler command that reads C from its input), and fails on
-# request.
+# request: with a broken unit, with the error line FAKE_ERROR, killed by
+# SIGKILL, or for the argument FAKE_REJECT, as a compiler that knows it not.
 fake="$work/bin dir/fake c++"
 cat >"$fake" <<'SCRIPT'
 #!/usr/bin/env bash
 if [ "${1:-}" = --version ]; then
-  if [ -n "${FAKE_CLANG:-}" ]; then
+  if [ "${FAKE_CLANG:-}" = apple ]; then
+    printf 'Apple clang version 15.0.0 (clang-1500.3.9.4)\nTarget: arm64-apple-darwin23.4.0\n'
+  elif [ -n "${FAKE_CLANG:-}" ]; then
     echo "clang version 16.0.6"
   else
     printf 'g++ (Debian 12.2.0) 12.2.0\nCopyright (C) 2022 Free Software Foundation, Inc.\n'
@@ -36,10 +42,13 @@ if [ "${1:-}" = --version ]; then
   exit 0
 fi
 echo "$(basename "$0") $* in $PWD start $(date +%s%N)" >>"$FAKE_LOG"
+for arg; do [ "$arg" != "${FAKE_REJECT:-}" ] || { echo "fake: error: unknown argument: '$arg'" >&2; exit 1; }; done
 [ -n "${FAKE_SLEEP:-}" ] && sleep "$FAKE_SLEEP"
 out=
 while [ $# -gt 0 ]; do [ "$1" = -o ] && out=$2; shift; done
 if [ -n "${FAKE_FAIL:-}" ]; then echo "unit.cpp:1:1: error: this unit is broken" >&2; exit 1; fi
+if [ -n "${FAKE_ERROR:-}" ]; then printf 'In file included from unit.cpp:1:\n%s\n' "$FAKE_ERROR" >&2; exit 1; fi
+[ -z "${FAKE_SIGNAL:-}" ] || kill -9 $$
 if [ -n "${FAKE_OBJECT:-}" ]; then
   source='void vt_expand(void) {}'
   [ -z "${FAKE_SOURCE:-}" ] || source=$FAKE_SOURCE
@@ -99,9 +108,15 @@ run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=
 run CXX="$q" CXXFLAGS=-DUSER &&
   check "GCC: the passes the core does without turned off, before the user's flags" \
     logged ' -Og .* -fno-forward-propagate .*-fno-combine-stack-adjustments -DUSER -c '
-run CXX="$q" FAKE_CLANG=1 && check "clang: -Og alone" bash -c "! grep -q -- ' -fno-' '$work/log'"
+for clang in 1 apple; do
+  run CXX="$q" FAKE_CLANG=$clang CXXSTDLIB=c++ && check "clang ($clang): -Og alone, and libc++ through -stdlib" bash -c \
+    "! grep -q -- ' -fno-' '$work/log' && grep -q -- '-stdlib=libc++' '$work/log'"
+done
 run CXX="$q" && check "the archive of the two units, deterministic" \
   logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
+run CXX="$q" VANTRELO_BUILD_ONE_UNIT=1 && check "VANTRELO_BUILD_ONE_UNIT=1: the core as one unit, and the variable watched" bash -c \
+  "[ \"\$(grep -c ' start ' '$work/log')\" = 1 ] && grep -q '^ar crsD libvantrelo_core.a vantrelo_core_0.o\$' '$work/log' &&
+   grep -qx 'cargo:rerun-if-env-changed=VANTRELO_BUILD_ONE_UNIT' '$work/stdout'"
 run CXX="$q" HOST_AR=/nonexistent "AR_$triple=$work/bin dir/fake-ar" && check "AR_<triple> over HOST_AR" logged '^ar '
 run CXX="$q" && check "libstdc++ linked by default" grep -qx 'cargo:rustc-link-lib=stdc++' "$work/stdout"
 # Cargo reruns the script when a watched file changes, or any file in a
@@ -135,8 +150,35 @@ run CXX="$q" CARGO_CFG_TARGET_OS=macos CARGO_CFG_TARGET_VENDOR=apple CARGO_CFG_T
     "grep -q -- '-arch arm64 -mmacosx-version-min=12.3' '$work/log' && grep -qx 'cargo:rustc-link-lib=c++' '$work/stdout'"
 run_failing CXX=/nonexistent/c++ && check "a missing compiler: one message, last, naming the variables" \
   bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with CXX_$triple, HOST_CXX or CXX' && ! grep -q panicked '$work/stderr'"
-run_failing CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last, no panic" \
-  bash -c "sed -n '/this unit is broken/,\$p' '$work/stderr' | grep -q 'did not compile' && tail -n1 '$work/stderr' | grep -q 'choose it with' && ! grep -q panicked '$work/stderr'"
+run_failing CXX="$q" FAKE_FAIL=1 && check "a failing unit: its errors whole, the summary last quoting the first, no panic" \
+  bash -c "sed -n '/this unit is broken/,\$p' '$work/stderr' | grep -q 'did not compile' &&
+    tail -n1 '$work/stderr' | grep -qF 'failed on vantrelo_core_0.cpp (exit status: 1): unit.cpp:1:1: error: this unit is broken' &&
+    ! grep -q 'C++20\|choose it with\|panicked' '$work/stderr'"
+# A failed compile's message names its cause: the C++20 advice only when the
+# compiler refused -std=c++20 itself.
+cause_named() { # what the last line must say, what it must not
+  tail -n1 "$work/stderr" | grep -qF -- "$1" && ! tail -n1 "$work/stderr" | grep -q -- "$2" && ! grep -q panicked "$work/stderr"
+}
+run_failing CXX="$q" CXXFLAGS="-O2 -std=c++17" FAKE_ERROR="unit.cpp:4:1: error: 'concept' does not name a type" &&
+  check "a user's -std overriding -std=c++20: named, with its variable" \
+    cause_named '`-std=c++17` from CXXFLAGS overrides the core'"'"'s -std=c++20' 'GCC 11'
+run CXX="$q" HOST_CXXFLAGS="-std=gnu++20" && check "a user's -std=gnu++20: no override" logged '-std=gnu++20 -c'
+run_failing CXX="$q" HOST_CXXFLAGS="-Wall -Werror" FAKE_ERROR="unit.cpp:2:7: error: unused variable 'x' [-Werror=unused-variable]" &&
+  check "GCC: a warning made an error by a user's -Werror" cause_named 'A warning made an error by `-Werror` from HOST_CXXFLAGS' 'GCC 11'
+run_failing CXX="$q" CXXFLAGS="-Werror=unused" FAKE_ERROR="unit.cpp:2:7: error: unused variable 'x' [-Werror,-Wunused-variable]" &&
+  check "clang: a warning made an error by a user's -Werror=" cause_named 'A warning made an error by `-Werror=unused` from CXXFLAGS' 'GCC 11'
+run_failing CXX="$q" FAKE_SIGNAL=1 && check "a compiler killed by a signal" bash -c \
+  "tail -n1 '$work/stderr' | grep -q 'killed by a signal' && grep -q 'signal: 9 (SIGKILL)' '$work/stderr' && ! grep -q 'GCC 11' '$work/stderr'"
+printf '#!/usr/bin/env bash\necho "sccache: error: Server startup failed: cache storage failed to read: Unexpected (permanent) at read => cache type is not enabled" >&2\nexit 2\n' >"$work/bin dir/sccache"
+chmod +x "$work/bin dir/sccache"
+run_failing CXX="'$work/bin dir/sccache' $q" && check "a compiler wrapper that fails: named, its line quoted" bash -c \
+  "tail -n1 '$work/stderr' | grep -q 'sccache\`, the wrapper before the compiler, failed before the compiler ran' &&
+   grep -q 'failed on vantrelo_core_0.cpp (exit status: 2): sccache: error: .*cache type is not enabled' '$work/stderr' && ! grep -q 'GCC 11' '$work/stderr'"
+for refusal in "g++: error: unrecognized command-line option '-std=c++20'; did you mean '-std=c++2a'?" \
+  "error: invalid value 'c++20' in '-std=c++20'"; do
+  run_failing CXX="$q" FAKE_ERROR="$refusal" && check "a compiler refusing -std=c++20: the C++20 advice ($refusal)" \
+    cause_named "must support C++20 (GCC 11+, clang 14+, MSVC 19.29+); choose it with CXX_$triple, HOST_CXX or CXX" 'overrides'
+done
 run_failing CXX="'unterminated" && check "a malformed CXX is reported" said 'unterminated single quote'
 run_failing CXX="''" && check "an empty program name is reported" \
   bash -c "tail -n1 '$work/stderr' | grep -q 'choose it with' && grep -q 'cannot run \`\` (from CXX)' '$work/stderr' && ! grep -q panicked '$work/stderr'"
@@ -159,6 +201,27 @@ run_failing CXX="$q" AR=ar FAKE_OBJECT="cc -flto" && check "GCC's link-time opti
 if command -v clang-16 >/dev/null; then
   run_failing CXX="$q" AR=ar FAKE_OBJECT="clang-16 -flto" && check "LLVM bitcode: the same message" entry_missing
 fi
+
+# Instrumented code needs a runtime that the macro crate does not link: the
+# flags that ask for it are followed by those that undo it, each where the
+# compiler takes it; --coverage, which no later flag undoes, is left out; and
+# a library that still needs a runtime's symbol stops the build with a
+# message naming the flags.
+run CXX="$q" CXXFLAGS="-O2 -fsanitize=address,undefined -fprofile-generate=prof" &&
+  check "sanitizers and profiling undone after the user's flags" \
+    logged ' -O2 -fsanitize=address,undefined -fprofile-generate=prof -fno-sanitize=all -fno-profile-generate -c '
+run CXX="$q" CXXFLAGS="--coverage -O1" && check "--coverage left out, -fprofile-arcs and -ftest-coverage none to undo" \
+  bash -c "grep -q -- ' -O1 -c vantrelo_core_0.cpp' '$work/log' && ! grep -q -- '-coverage\|-fno-profile-arcs' '$work/log'"
+run CXX="$q" CXXFLAGS="-fprofile-instr-generate -fcoverage-mapping" FAKE_REJECT=-fno-coverage-mapping &&
+  check "only the undoing flags the compiler takes" \
+    logged ' -fprofile-instr-generate -fcoverage-mapping -fno-profile-instr-generate -c '
+run CXX="$q" FAKE_CLANG=1 CXXFLAGS=-O2 && check "no probe and nothing undone otherwise" bash -c "[ \"\$(grep -c ' start ' '$work/log')\" = 2 ] && ! grep -q -- '-fno-' '$work/log'"
+run_failing CXX="$q" CXXFLAGS="-fsanitize=address" FAKE_REJECT=-fno-sanitize=all AR=ar FAKE_OBJECT="cc -fsanitize=address" &&
+  check "a library that needs a sanitizer's symbol: a message naming it and the flag" bash -c \
+    "tail -n1 '$work/stderr' | grep -q 'needs __asan_.*sanitizer or profiling runtime.*(\`-fsanitize=address\`)' && ! grep -q panicked '$work/stderr'"
+run_failing CXX="$q" AR=ar FAKE_OBJECT="cc --coverage" &&
+  check "a runtime's symbol from elsewhere: the message says to turn it off" bash -c \
+    "tail -n1 '$work/stderr' | grep -q 'needs __gcov_.*something instruments the core'"
 
 # The jobserver: a fifo holding TOKENS free jobs. The script holds one job
 # itself, so with no token the units run one after another and with one
