@@ -146,7 +146,8 @@ fn main() {
     // is a build-dependency there only, so on Unix the one unit is still
     // compiled by the script itself.
     say(&["cargo:rerun-if-env-changed=VANTRELO_BUILD_ONE_UNIT"]);
-    let one_unit = !cfg!(all(unix, not(vantrelo_cc_route))) || matches!(var("VANTRELO_BUILD_ONE_UNIT"), Some("1"));
+    let one_unit = !cfg!(all(unix, not(vantrelo_cc_route)))
+        || matches!(var("VANTRELO_BUILD_ONE_UNIT"), Some("1"));
     let parts = if one_unit { 1 } else { CORE_UNITS };
     let units = units::write_units(src, parts, out_dir);
     compile(&units, src, out_dir);
