@@ -95,6 +95,18 @@ const CORE_UNITS: usize = 2;
 /// can override it.
 const CORE_OPT_LEVEL: &str = "g";
 
+/// clang's optimisation of the core: `-O1` (clang takes `-Og` as `-O1`)
+/// with its inliner off, which was half of what `-O1` cost to compile the
+/// core; the accessors every path calls are inlined all the same
+/// (`VANTRELO_ALWAYS_INLINE`). The cold code (`units::COLD_UNIT`: the
+/// generators, the registry, the attribute reader, ...) is compiled at
+/// `-O0`. Against `-Og` for the whole core, measured side by side with
+/// clang 16 (`bench/compile_cost.sh`, `bench/core_cost.py`): the core's
+/// units in half the instructions (3.1 G against 6.2 G), and the core's own
+/// cost per use up by a half, 4 to 7 % of a whole use.
+#[cfg(all(unix, not(vantrelo_cc_route)))]
+const CLANG_CORE_OPT: [&str; 2] = ["-O1", "-fno-inline"];
+
 /// Passes GCC runs at `-Og` that the core does without: off, they save a
 /// tenth of the core's compile and cost a macro use at most 1 % more
 /// (measured one by one, `bench/compile_cost.sh` and the core's cost per
@@ -149,8 +161,17 @@ fn main() {
     let one_unit = !cfg!(all(unix, not(vantrelo_cc_route)))
         || matches!(var("VANTRELO_BUILD_ONE_UNIT"), Some("1"));
     let parts = if one_unit { 1 } else { CORE_UNITS };
-    let units = units::write_units(src, parts, out_dir);
-    compile(&units, src, out_dir);
+    #[cfg(all(unix, not(vantrelo_cc_route)))]
+    {
+        let tools = toolchain::Toolchain::from_env();
+        let units = units::write_units(src, parts, tools.clang, out_dir);
+        compile(&tools, &units, src, out_dir);
+    }
+    #[cfg(any(not(unix), vantrelo_cc_route))]
+    {
+        let units = units::write_units(src, parts, false, out_dir);
+        compile(&units, src, out_dir);
+    }
 }
 
 /// A folder cargo names, which the sources' paths are written under.
@@ -221,28 +242,29 @@ fn read_or_empty(path: &str) -> Vec<u8> {
 /// `OUT_DIR` with the names relative to it; the sources are reached through
 /// a link there (see `link_sources`).
 #[cfg(all(unix, not(vantrelo_cc_route)))]
-fn compile(units: &[&str], src: &str, out_dir: &str) {
+fn compile(tools: &toolchain::Toolchain, units: &[&str], src: &str, out_dir: &str) {
     use jobserver::Slot;
     use std::io::Write;
     use std::process::Stdio;
 
-    let tools = toolchain::Toolchain::from_env();
     // No -g: nobody steps through a proc macro's C++ from a user's build,
     // and debug info costs a tenth of the compile time.
     let opt = concat(&["-O", CORE_OPT_LEVEL]);
     let include = link_sources(src, out_dir);
-    let ours = [
-        "-std=c++20",
-        opt,
-        "-fPIC",
-        "-Wall",
-        "-Wextra",
-        "-I",
-        include,
-    ];
+    let ours = ["-fPIC", "-Wall", "-Wextra", "-I", include];
     let mut slots = Vec::new();
     for unit in units {
         let mut command = command(tools.compiler[0], &tools.compiler[1..]);
+        command.arg("-std=c++20");
+        if !tools.clang {
+            command.arg(opt);
+        } else if *unit == units::COLD_UNIT {
+            command.arg("-O0");
+        } else {
+            for &arg in &CLANG_CORE_OPT {
+                command.arg(arg);
+            }
+        }
         for &arg in &ours {
             command.arg(arg);
         }
@@ -337,7 +359,7 @@ fn compile(units: &[&str], src: &str, out_dir: &str) {
         ]));
     }
 
-    archive(&tools, units, out_dir);
+    archive(tools, units, out_dir);
     say(&["cargo:rustc-link-search=native=", out_dir]);
     say(&["cargo:rustc-link-lib=static=vantrelo_core"]);
     if !tools.stdlib.is_empty() {

@@ -30,6 +30,8 @@ pub struct Toolchain {
     pub target_os: &'static str,
     /// Whether the compiler is GCC, by what `--version` prints.
     pub gcc: bool,
+    /// Whether it is clang, LLVM's or Apple's, by what `--version` prints.
+    pub clang: bool,
     /// The user's flags that instrument code (a sanitizer, coverage,
     /// profiling), which the flags added after them undo.
     pub instrumenting: Vec<&'static str>,
@@ -187,6 +189,7 @@ impl Toolchain {
             triple: vars.triple,
             target_os: os,
             gcc,
+            clang,
             instrumenting,
         }
     }

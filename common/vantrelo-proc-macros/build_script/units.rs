@@ -20,10 +20,12 @@ struct Source {
 ///
 /// Each source goes, largest first, into the unit with the fewest lines so
 /// far (the first of equals): units of similar size, chosen by the sources
-/// alone. A unit includes its files by their paths below `src/`, found
+/// alone. `layered` (for clang, which compiles the two at different levels)
+/// puts the cold sources in one unit (`COLD_UNIT`) and the hot ones in the
+/// other instead. A unit includes its files by their paths below `src/`, found
 /// through the include directory, and is rewritten only when its text
 /// changes, so that an unchanged build stays fresh.
-pub fn write_units(src: &str, parts: usize, out_dir: &str) -> Vec<&'static str> {
+pub fn write_units(src: &str, parts: usize, layered: bool, out_dir: &str) -> Vec<&'static str> {
     let mut sources = Vec::new();
     collect(src, "", &mut sources);
     // `parts` is at most CORE_UNITS.
@@ -38,9 +40,13 @@ pub fn write_units(src: &str, parts: usize, out_dir: &str) -> Vec<&'static str> 
         }
         let source = sources.swap_remove(largest);
         let mut smallest = 0;
-        for unit in 1..parts {
-            if totals[unit] < totals[smallest] {
-                smallest = unit;
+        if layered && parts == 2 {
+            smallest = usize::from(is_cold(source.path));
+        } else {
+            for unit in 1..parts {
+                if totals[unit] < totals[smallest] {
+                    smallest = unit;
+                }
             }
         }
         totals[smallest] += source.lines;
@@ -113,6 +119,24 @@ fn collect(dir: &str, below_src: &str, sources: &mut Vec<Source>) {
             });
         }
     }
+}
+
+/// The unit of the cold code when the units are split by how hot their code
+/// is (for clang, which compiles it at `-O0`).
+pub const COLD_UNIT: &str = "vantrelo_core_1.cpp";
+
+/// Whether the source is cold: code that runs a few times a use and calls
+/// the layers below it for its work (the generators, the registry), or
+/// that runs only for some items or on failure (the attribute reader, the
+/// generics' renderings, the failure messages). Compiled at `-O0` by
+/// clang, it costs a use a few hundred instructions more and saves a
+/// quarter of the core's compile.
+fn is_cold(path: &str) -> bool {
+    path.starts_with("generators/")
+        || path == "registry.cpp"
+        || path == "item/attributes.cpp"
+        || path == "item/generics.cpp"
+        || path == "tokens/errors.cpp"
 }
 
 /// Whether source `a` goes before source `b`: more lines first, then by

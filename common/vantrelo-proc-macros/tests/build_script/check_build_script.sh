@@ -109,8 +109,13 @@ run CXX="$q" CXXFLAGS=-DUSER &&
   check "GCC: the passes the core does without turned off, before the user's flags" \
     logged ' -Og .* -fno-forward-propagate .*-fno-combine-stack-adjustments -DUSER -c '
 for clang in 1 apple; do
-  run CXX="$q" FAKE_CLANG=$clang CXXSTDLIB=c++ && check "clang ($clang): -Og alone, and libc++ through -stdlib" bash -c \
-    "! grep -q -- ' -fno-' '$work/log' && grep -q -- '-stdlib=libc++' '$work/log'"
+  run CXX="$q" FAKE_CLANG=$clang CXXSTDLIB=c++ &&
+    check "clang ($clang): -O1 without the inliner for the hot unit, -O0 for the cold one, no GCC passes, libc++ through -stdlib" bash -c \
+      "grep -q -- '-std=c++20 -O1 -fno-inline -fPIC .* vantrelo_core_0.cpp' '$work/log' &&
+       grep -q -- '-std=c++20 -O0 -fPIC .* vantrelo_core_1.cpp' '$work/log' &&
+       grep -q 'generators/enums.cpp' '$work/out/vantrelo_core_1.cpp' &&
+       grep -q 'item/parse_item.cpp' '$work/out/vantrelo_core_0.cpp' &&
+       ! grep -q -- '-fno-forward-propagate' '$work/log' && grep -q -- '-stdlib=libc++' '$work/log'"
 done
 run CXX="$q" && check "the archive of the two units, deterministic" \
   logged '^ar crsD libvantrelo_core.a vantrelo_core_0.o vantrelo_core_1.o$'
@@ -215,7 +220,7 @@ run CXX="$q" CXXFLAGS="--coverage -O1" && check "--coverage left out, -fprofile-
 run CXX="$q" CXXFLAGS="-fprofile-instr-generate -fcoverage-mapping" FAKE_REJECT=-fno-coverage-mapping &&
   check "only the undoing flags the compiler takes" \
     logged ' -fprofile-instr-generate -fcoverage-mapping -fno-profile-instr-generate -c '
-run CXX="$q" FAKE_CLANG=1 CXXFLAGS=-O2 && check "no probe and nothing undone otherwise" bash -c "[ \"\$(grep -c ' start ' '$work/log')\" = 2 ] && ! grep -q -- '-fno-' '$work/log'"
+run CXX="$q" FAKE_CLANG=1 CXXFLAGS=-O2 && check "no probe and nothing undone otherwise" bash -c "[ \"\$(grep -c ' start ' '$work/log')\" = 2 ] && ! grep -qE -- '-fno-(sanitize|profile|test|coverage)' '$work/log'"
 run_failing CXX="$q" CXXFLAGS="-fsanitize=address" FAKE_REJECT=-fno-sanitize=all AR=ar FAKE_OBJECT="cc -fsanitize=address" &&
   check "a library that needs a sanitizer's symbol: a message naming it and the flag" bash -c \
     "tail -n1 '$work/stderr' | grep -q 'needs __asan_.*sanitizer or profiling runtime.*(\`-fsanitize=address\`)' && ! grep -q panicked '$work/stderr'"
