@@ -986,7 +986,7 @@ def core_per_use_section(core, summary):
     if clang and "g++" in costs:
         header += f" {clang} / g++ |"
     if have_use:
-        header += " a whole use (g++) | the core's share, g++ |"
+        header += " a whole use (the per-use table) | the core's share, g++ |"
         if clang and "g++" in costs:
             header += f" {clang}'s extra, of a use |"
     lines = [
@@ -996,7 +996,7 @@ def core_per_use_section(core, summary):
         "compiles the core with the flags it gives that compiler), `core_cost.cpp` linked against that "
         "core, then callgrind on 1 and on 101 expansions of one lexed item (the per-use table's item of "
         "ten variants or fields); per use = the difference / 100. The bridge and the compiler are not in "
-        "it. A whole use is the per-use table's, with the default compiler.",
+        "it. A whole use is the per-use table's (ours there, its core built by the default compiler), in instructions.",
         "",
         header,
         "|---|" + "---:|" * (header.count("|") - 2),
@@ -1004,7 +1004,7 @@ def core_per_use_section(core, summary):
     for macro in MACROS:
         if not all(macro.name in by_macro for by_macro in costs.values()):
             continue
-        cells = [fmt_k(by_macro[macro.name]) for by_macro in costs.values()]
+        cells = [f"{by_macro[macro.name]:,}" for by_macro in costs.values()]
         if clang and "g++" in costs:
             cells.append(f"{costs[clang][macro.name] / costs['g++'][macro.name]:.2f}")
             summary[("core per use", macro.name, clang, "g++")] = costs[clang][macro.name] / costs["g++"][macro.name]
