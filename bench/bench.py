@@ -3,8 +3,8 @@
 
 Usage: bench/run.sh [--quick] [--jobs N] [--rounds N] [CRATE_DIR]
 
-CRATE_DIR is a checkout of the project (default: this one). Three kinds of
-measurement, all side by side in one run:
+CRATE_DIR is a checkout of the project (default: this one). The
+measurements, all side by side in one run:
 
 - Per use, by instruction counts: valgrind's callgrind on one
   `rustc --emit=metadata` (the command cargo check runs) of a generated crate
@@ -19,7 +19,11 @@ measurement, all side by side in one run:
   nested modules, or statements and items of a function body.
 - Clean builds of the macro crate and of the peers on 2 cores
   (`taskset -c 0,1`, `cargo build -j2`, empty target directories), the
-  crates interleaved round by round; medians and spread.
+  crates interleaved round by round; medians and spread. Then what each
+  adds to a workspace that already builds syn: ours with g++, with clang
+  and through a warm shared sccache on Redis, beside the syn peers.
+- The core with GCC and with clang: the instructions of its compile, by
+  unit, and its own instructions per use of each macro (core_cost.py).
 
 A macro is added to the benchmark by one line in MACROS; a macro whose
 expansion fails (a generator not built yet) is reported as skipped.
