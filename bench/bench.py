@@ -3,8 +3,8 @@
 
 Usage: bench/run.sh [--quick] [--jobs N] [--rounds N] [CRATE_DIR]
 
-CRATE_DIR is a checkout of the project (default: this one). Three kinds of
-measurement, all side by side in one run:
+CRATE_DIR is a checkout of the project (default: this one). The
+measurements, all side by side in one run:
 
 - Per use, by instruction counts: valgrind's callgrind on one
   `rustc --emit=metadata` (the command cargo check runs) of a generated crate
@@ -19,7 +19,11 @@ measurement, all side by side in one run:
   nested modules, or statements and items of a function body.
 - Clean builds of the macro crate and of the peers on 2 cores
   (`taskset -c 0,1`, `cargo build -j2`, empty target directories), the
-  crates interleaved round by round; medians and spread.
+  crates interleaved round by round; medians and spread. Then what each
+  adds to a workspace that already builds syn: ours with g++, with clang
+  and through a warm shared sccache on Redis, beside the syn peers.
+- The core with GCC and with clang: the instructions of its compile, by
+  unit, and its own instructions per use of each macro (core_cost.py).
 
 A macro is added to the benchmark by one line in MACROS; a macro whose
 expansion fails (a generator not built yet) is reported as skipped.
@@ -33,6 +37,7 @@ import os
 import re
 import resource
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -608,11 +613,75 @@ def expander_scaling(args, crate_dir, work):
     return rows
 
 
+# ---------------------------------------------------------------- the core
+
+
+def compilers():
+    """The C++ compilers the core is measured with: GCC, and clang where
+    installed."""
+    return ["g++"] + ([CLANG] if CLANG else [])
+
+
+def core_compile(crate_dir, work, cxx):
+    """The instructions of every compiler process (driver, compiler proper,
+    assembler) that compiles the core, as build.rs runs them in a cargo
+    build of the macro crate, by unit: {unit: (instructions, flags)}."""
+    out = work / f"compile-{slug(cxx)}"
+    cg = out / "cg"
+    cg.mkdir(parents=True)
+    # build.rs splits a CXX that is not a file name with shell quoting, so
+    # valgrind runs as a wrapper of the compiler.
+    env = dict(os.environ, CARGO_INCREMENTAL="0",
+               CXX=f"valgrind --tool=callgrind --trace-children=yes --callgrind-out-file={cg}/cg.%p {cxx}")
+    env.pop("RUSTC_WRAPPER", None)
+    run(["cargo", "build", "-q", "-p", "vantrelo-proc-macros", "--manifest-path", str(crate_dir / "Cargo.toml"),
+         "--target-dir", str(out / "target")], env=env)
+    units = {}
+    for path in cg.iterdir():
+        with open(path, errors="replace") as f:
+            head = f.read(65536)
+        command = re.search(r"^cmd:\s*(.*)$", head, re.M)
+        unit = command and re.search(r"(vantrelo_core_\d+)\.", command.group(1))
+        # The toolchain's `--version` probes are not the core's compile.
+        if not unit or "--version" in command.group(1):
+            continue
+        count, flags = units.get(unit.group(1), (0, ""))
+        words = command.group(1).split()
+        # The driver's command line shows the flags build.rs gave.
+        if Path(words[0]).name == cxx:
+            flags = " ".join(w for w in words if re.match(r"-(O|f(no-)?[a-z-]+$)", w) and w != "-fPIC")
+        units[unit.group(1)] = (count + total_instructions(path), flags)
+    return dict(sorted(units.items()))
+
+
+def core_per_use(crate_dir, cxx):
+    """bench/core_cost.py's table for the core built by `cxx`: {macro:
+    instructions of the C++ core per use}."""
+    env = dict(os.environ, CXX=cxx)
+    env.pop("RUSTC_WRAPPER", None)
+    table = run([sys.executable, str(BENCH / "core_cost.py"), str(crate_dir)], env=env, capture_output=True).stdout
+    rows = (re.match(r"\|\s*(\w+)\s*\|\s*([\d,]+)\s*\|", line) for line in table.splitlines())
+    return {m.group(1): int(m.group(2).replace(",", "")) for m in rows if m}
+
+
+def core_costs(args, crate_dir, work):
+    """The core's compile and its own cost per use, with each compiler, all
+    at once (a few callgrind runs of seconds each)."""
+    tasks = []
+    for cxx in compilers():
+        tasks.append((("compile", cxx), lambda cxx=cxx: core_compile(crate_dir, work, cxx)))
+        tasks.append((("per use", cxx), lambda cxx=cxx: core_per_use(crate_dir, cxx)))
+    log(f"the core with {', '.join(compilers())}: its compile and its cost per use")
+    results = parallel(args.jobs, tasks)
+    return {key: value for key, value in results.items() if not isinstance(value, Exception)}
+
+
 # ---------------------------------------------------------------- builds
 
 
-# The first clang++ on PATH, the plain name first.
-CLANG = next((name for name in ("clang++", "clang++-19", "clang++-18", "clang++-17", "clang++-16")
+# The clang the flags of build.rs were chosen with (test.sh installs it),
+# else the first clang++ on PATH.
+CLANG = next((name for name in ("clang++-16", "clang++", "clang++-19", "clang++-18", "clang++-17")
               if shutil.which(name)), None)
 CLANG_LABEL = f"vantrelo-proc-macros, its C++ built by clang (`CXX={CLANG}`)" if CLANG else None
 SYN_FULL_LABEL = "syn 2 `full` + quote + proc-macro2 (the same ten macros)"
@@ -653,12 +722,83 @@ def clean_builds(args, crate_dir, work):
 # this registry), quote and proc-macro2. Each subject joins it as the
 # dependency of one more crate, whose build is what the subject adds.
 ADDED_BASE = ('serde = { version = "1", features = ["derive"] }', 'clap = { version = "4", features = ["derive"] }')
-ADDED_SUBJECTS = [
-    ("vantrelo-proc-macros", 'vantrelo-proc-macros = { path = "{crate_dir}/common/vantrelo-proc-macros" }'),
-    ("syn + quote, the same ten macros, on the syn 3 the workspace builds",
-     f'bench-syn-peer = {{ path = "{PEERS}/syn-peer", default-features = false, features = ["syn3"] }}'),
-    ("syn 2 + quote, the same ten macros (syn 2 built as well)", f'bench-syn-peer = {{ path = "{PEERS}/syn-peer" }}'),
-]
+OURS_ADDED = "vantrelo-proc-macros"
+SYN3_ADDED = "syn + quote, the same ten macros, on the syn 3 the workspace builds"
+SYN2_ADDED = "syn 2 + quote, the same ten macros (syn 2 built as well)"
+
+
+@dataclass
+class Added:
+    """A subject of the added builds: the crate's dependency line, the C++
+    compiler (None: the default), and whether it goes through sccache on the
+    shared Redis."""
+    label: str
+    dep: str
+    cxx: str = None
+    shared_cache: bool = False
+
+
+def added_subjects():
+    ours = 'vantrelo-proc-macros = { path = "{crate_dir}/common/vantrelo-proc-macros" }'
+    subjects = [Added(f"{OURS_ADDED}, g++", ours, "g++")]
+    if CLANG:
+        subjects.append(Added(f"{OURS_ADDED}, {CLANG}", ours, CLANG))
+    subjects.append(Added(f"{OURS_ADDED}, g++ through sccache, the shared cache (Redis) warm, the local one empty",
+                          ours, "g++", shared_cache=True))
+    subjects.append(Added(SYN3_ADDED, f'bench-syn-peer = {{ path = "{PEERS}/syn-peer", default-features = false, '
+                                      'features = ["syn3"] }'))
+    subjects.append(Added(SYN2_ADDED, f'bench-syn-peer = {{ path = "{PEERS}/syn-peer" }}'))
+    return subjects
+
+
+class SharedCache:
+    """A Redis of its own on the loopback address (shared_cache.py's) and,
+    for each build, an sccache server with an empty local cache in front of
+    it, in the foreground so that its CPU time is a child's of ours."""
+
+    def __init__(self, crate_dir, work):
+        import shared_cache
+        self.module = shared_cache
+        self.sccache = shared_cache.find_sccache(crate_dir)
+        (work / "shared-cache").mkdir()
+        self.bench = shared_cache.Bench(crate_dir, work / "shared-cache", self.sccache)
+        self.servers = 0
+        self.server = None
+
+    def start(self, prefix=()):
+        """Starts a server; returns what its clients' environment adds."""
+        self.servers += 1
+        env = self.bench.server_env(self.bench.work / f"local-{self.servers}")
+        self.server = subprocess.Popen([*prefix, self.sccache], env=dict(env, SCCACHE_START_SERVER="1",
+                                                                         SCCACHE_NO_DAEMON="1"),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Its port answers once it serves; asking the client instead would
+        # start a server of the client's own while this one is not up yet.
+        deadline = time.monotonic() + 120
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", self.bench.server_port), timeout=1).close()
+                break
+            except OSError:
+                if self.server.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError("the sccache server did not start")
+                time.sleep(0.05)
+        ours = {key: value for key, value in env.items() if key.startswith("SCCACHE_")}
+        return dict(ours, CXX=f"{self.sccache} g++")
+
+    def stop(self, env):
+        """Stops the server; returns the C++ compiles it took from the cache."""
+        stats = json.loads(run([self.sccache, "--show-stats", "--stats-format", "json"], env=env,
+                               capture_output=True).stdout)
+        run([self.sccache, "--stop-server"], env=env, capture_output=True)
+        self.server.wait()
+        return stats["stats"]["cache_hits"]["counts"].get("C/C++", 0)
+
+    def redis_cpu(self):
+        return self.module.process_cpu(self.bench.redis.pid)
+
+    def close(self):
+        self.bench.close()
 
 
 def added_builds(args, crate_dir, work):
@@ -666,11 +806,26 @@ def added_builds(args, crate_dir, work):
     cores: wall and CPU seconds per round (interleaved, each round from a copy
     of the built workspace), instructions of one run under callgrind, and the
     units that run built. Returns {label: {"wall": [...], "cpu": [...],
-    "instructions": n, "units": [...]}}."""
+    "instructions": n, "units": [...], "hits": [...]}}."""
+    subjects = added_subjects()
+    cache = None
+    try:
+        cache = SharedCache(crate_dir, work)
+    except (SystemExit, OSError) as error:
+        subjects = [s for s in subjects if not s.shared_cache]
+        log(f"added to a syn workspace: no shared-cache row ({error})")
+    try:
+        return measure_added(args, crate_dir, work, subjects, cache)
+    finally:
+        if cache:
+            cache.close()
+
+
+def measure_added(args, crate_dir, work, subjects, cache):
     root = work / "syn-workspace"
     members = {"base": ADDED_BASE}
-    for i, (_, dep) in enumerate(ADDED_SUBJECTS):
-        members[f"with_{i}"] = ADDED_BASE + (dep,)
+    for i, subject in enumerate(subjects):
+        members[f"with_{i}"] = ADDED_BASE + (subject.dep,)
     for name, deps in members.items():
         (root / name / "src").mkdir(parents=True)
         (root / name / "src" / "lib.rs").write_text("")
@@ -680,47 +835,70 @@ def added_builds(args, crate_dir, work):
     shutil.copy(crate_dir / "Cargo.lock", root / "Cargo.lock")
     run(["cargo", "fetch", "-q"], cwd=root)
     warm = work / "syn-workspace-built"
-    env = dict(os.environ, CARGO_TARGET_DIR=str(warm), CARGO_INCREMENTAL="0")
-    env.pop("RUSTC_WRAPPER", None)
-    run(["taskset", "-c", "0,1", "cargo", "build", "-q", "-j2", "--offline", "-p", "base"], cwd=root, env=env)
+    base_env = dict(os.environ, CARGO_TARGET_DIR=str(warm), CARGO_INCREMENTAL="0")
+    base_env.pop("RUSTC_WRAPPER", None)
+    run(["taskset", "-c", "0,1", "cargo", "build", "-q", "-j2", "--offline", "-p", "base"], cwd=root, env=base_env)
     log("added to a syn workspace: the workspace is built")
 
-    def build(i, target, prefix=(), verbose=False):
-        env["CARGO_TARGET_DIR"] = str(target)
+    def build(i, target, prefix=(), server_prefix=(), verbose=False, pin=True):
+        """One build of with_i from a copy of the workspace: (wall, CPU
+        seconds, cargo's stderr, C++ cache hits or None)."""
+        subject = subjects[i]
+        env = dict(base_env, CARGO_TARGET_DIR=str(target))
+        if subject.cxx:
+            env["CXX"] = subject.cxx
         shutil.copytree(warm, target, symlinks=True)
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        before, redis_before = resource.getrusage(resource.RUSAGE_CHILDREN), 0.0
+        if subject.shared_cache:
+            # The server is started for each build, so it counts.
+            redis_before = cache.redis_cpu()
+            env.update(cache.start([*server_prefix, *(["taskset", "-c", "0,1"] if pin else [])]))
         start = time.monotonic()
-        proc = subprocess.run([*prefix, "taskset", "-c", "0,1", "cargo", "build", "-j2", "--offline",
-                               "-p", f"with_{i}"] + (["-v"] if verbose else ["-q"]),
-                              cwd=root, env=env, check=True, text=True, capture_output=True)
-        wall = time.monotonic() - start
+        try:
+            proc = subprocess.run([*prefix, *(["taskset", "-c", "0,1"] if pin else []), "cargo", "build", "-j2",
+                                   "--offline", "-p", f"with_{i}"] + (["-v"] if verbose else ["-q"]),
+                                  cwd=root, env=env, check=True, text=True, capture_output=True)
+            wall = time.monotonic() - start
+        finally:
+            hits = cache.stop(env) if subject.shared_cache else None
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
         cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-        return wall, cpu, proc.stderr
+        if subject.shared_cache:
+            cpu += cache.redis_cpu() - redis_before
+        return wall, cpu, proc.stderr, hits
 
-    results = {label: {"wall": [], "cpu": []} for label, _ in ADDED_SUBJECTS}
-    for i, (label, _) in enumerate(ADDED_SUBJECTS):
+    results = {s.label: {"wall": [], "cpu": [], "hits": []} for s in subjects}
+    # The first build of each subject lists the units it builds; the shared
+    # cache's fills Redis.
+    for i, subject in enumerate(subjects):
         target = Path(tempfile.mkdtemp(dir=work, prefix="added-")) / "t"
-        _, _, stderr = build(i, target, verbose=True)
-        results[label]["units"] = re.findall(r"^\s*Compiling (\S+)", stderr, re.M)
+        _, _, stderr, _ = build(i, target, verbose=True)
+        results[subject.label]["units"] = re.findall(r"^\s*Compiling (\S+)", stderr, re.M)
         shutil.rmtree(target.parent, ignore_errors=True)
-    order = list(enumerate(ADDED_SUBJECTS))
+    order = list(range(len(subjects)))
     for round_index in range(args.rounds):
         shift = round_index % len(order)
-        for i, (label, _) in order[shift:] + order[:shift]:
+        for i in order[shift:] + order[:shift]:
             target = Path(tempfile.mkdtemp(dir=work, prefix="added-")) / "t"
-            wall, cpu, _ = build(i, target)
-            results[label]["wall"].append(wall)
-            results[label]["cpu"].append(cpu)
+            wall, cpu, _, hits = build(i, target)
+            result = results[subjects[i].label]
+            result["wall"].append(wall)
+            result["cpu"].append(cpu)
+            if hits is not None:
+                result["hits"].append(hits)
             shutil.rmtree(target.parent, ignore_errors=True)
         log(f"added to a syn workspace, round {round_index + 1} of {args.rounds}")
-    for i, (label, _) in enumerate(ADDED_SUBJECTS):
+
+    def instructions(i):
+        """Every process but cargo itself, under callgrind (the sccache
+        server and what it runs included, Redis not)."""
         target = Path(tempfile.mkdtemp(dir=work, prefix="added-")) / "t"
         out = target.parent / "cg"
         out.mkdir()
-        build(i, target, prefix=("valgrind", "--tool=callgrind", "--trace-children=yes",
-                                 f"--callgrind-out-file={out}/callgrind.%p"))
-        total = 0
+        tool = ("valgrind", "--tool=callgrind", "--trace-children=yes", f"--callgrind-out-file={out}/callgrind.%p")
+        # Counts do not depend on the cores, so these runs go side by side.
+        build(i, target, prefix=tool, server_prefix=tool, pin=False)
+        by_program = {}
         for path in out.iterdir():
             with open(path) as f:
                 head = f.read(4096)
@@ -728,9 +906,23 @@ def added_builds(args, crate_dir, work):
             # build scripts are the subject's cost.
             command = re.search(r"^cmd:\s*(\S+)", head, re.M)
             if command and not command.group(1).endswith("/cargo"):
-                total += total_instructions(path)
-        results[label]["instructions"] = total
+                program = Path(command.group(1)).name
+                by_program[program] = by_program.get(program, 0) + total_instructions(path)
         shutil.rmtree(target.parent, ignore_errors=True)
+        log(f"added, {subjects[i].label}: " + ", ".join(
+            f"{program} {count / 1e9:.2f} G" for program, count in sorted(by_program.items(), key=lambda x: -x[1])))
+        return sum(by_program.values())
+
+    # The shared cache's server is one at a time (one port): its run goes
+    # first, alone, the others after it side by side.
+    counts = {}
+    cached = [i for i, s in enumerate(subjects) if s.shared_cache]
+    for i in cached:
+        counts[i] = instructions(i)
+    counts.update(parallel(args.jobs, [(i, lambda i=i: instructions(i)) for i in order if i not in cached]))
+    for i, subject in enumerate(subjects):
+        if isinstance(counts.get(i), int):
+            results[subject.label]["instructions"] = counts[i]
     log("added to a syn workspace: instructions counted")
     return results
 
@@ -747,7 +939,148 @@ def fmt_k(value):
     return f"{value / 1000:,.0f}k"
 
 
-def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, started):
+def cxx_name():
+    return os.environ.get("CXX", "g++")
+
+
+def compiler_version(cxx):
+    return run([cxx, "--version"], capture_output=True).stdout.splitlines()[0]
+
+
+def core_compile_section(core):
+    """The table of the core's compile with each compiler."""
+    compiled = {cxx: core[("compile", cxx)] for cxx in compilers() if ("compile", cxx) in core}
+    if not compiled:
+        return []
+    units = sorted({unit for by_unit in compiled.values() for unit in by_unit})
+    gcc_total = sum(count for count, _ in compiled.get("g++", {}).values())
+    lines = [
+        "## The core's compile, GCC and clang",
+        "",
+        "Callgrind's instructions of every compiler process (driver, compiler proper, assembler) that "
+        "compiles the C++ core in `cargo build -p vantrelo-proc-macros` from an empty target directory "
+        "(`CXX=\"valgrind --tool=callgrind --trace-children=yes COMPILER\"`, as `bench/compile_cost.sh` runs it), "
+        "by unit, with the flags build.rs gives each; its `--version` probes left out. "
+        "Versions: " + "; ".join(compiler_version(cxx) for cxx in compiled) + ".",
+        "",
+        "| compiler | " + " | ".join(f"`{unit}.cpp`" for unit in units) + " | total | over g++ |",
+        "|---|" + "---:|" * (len(units) + 2),
+    ]
+    for cxx, by_unit in compiled.items():
+        total = sum(count for count, _ in by_unit.values())
+        cells = [f"{by_unit[unit][0] / 1e9:.2f} G" if unit in by_unit else "" for unit in units]
+        over = f"{total / gcc_total:.2f}" if gcc_total and cxx != "g++" else ""
+        lines.append(f"| {cxx} | " + " | ".join(cells) + f" | {total / 1e9:.2f} G | {over} |")
+    lines.append("")
+    for cxx, by_unit in compiled.items():
+        flags = "; ".join(f"`{unit}.cpp` `{flag}`" for unit, (_, flag) in by_unit.items())
+        lines += [f"Flags, {cxx}: {flags}.", ""]
+    return lines
+
+
+def core_per_use_section(core, summary):
+    """The table of the C++ core's own cost per use with each compiler,
+    beside a whole use where the per-use part ran."""
+    costs = {cxx: core[("per use", cxx)] for cxx in compilers() if ("per use", cxx) in core}
+    if not costs:
+        return []
+    clang = CLANG if CLANG in costs else None
+    have_use = any((m.name, "vantrelo-proc-macros") in summary for m in MACROS)
+    header = "| macro | " + " | ".join(costs) + " |"
+    if clang and "g++" in costs:
+        header += f" {clang} / g++ |"
+    if have_use:
+        header += " a whole use (the per-use table) | the core's share, g++ |"
+        if clang and "g++" in costs:
+            header += f" {clang}'s extra, of a use |"
+    lines = [
+        "## The C++ core's own cost per use, GCC and clang",
+        "",
+        "`bench/core_cost.py` with `CXX` set to each compiler: the macro crate built by cargo (build.rs "
+        "compiles the core with the flags it gives that compiler), `core_cost.cpp` linked against that "
+        "core, then callgrind on 1 and on 101 expansions of one lexed item (the per-use table's item of "
+        "ten variants or fields); per use = the difference / 100. The bridge and the compiler are not in "
+        "it. A whole use is the per-use table's (ours there, its core built by the default compiler), in instructions.",
+        "",
+        header,
+        "|---|" + "---:|" * (header.count("|") - 2),
+    ]
+    for macro in MACROS:
+        if not all(macro.name in by_macro for by_macro in costs.values()):
+            continue
+        cells = [f"{by_macro[macro.name]:,}" for by_macro in costs.values()]
+        if clang and "g++" in costs:
+            cells.append(f"{costs[clang][macro.name] / costs['g++'][macro.name]:.2f}")
+            summary[("core per use", macro.name, clang, "g++")] = costs[clang][macro.name] / costs["g++"][macro.name]
+        if have_use:
+            use = summary.get((macro.name, "vantrelo-proc-macros"), (None, None, None))[2]
+            if use and "g++" in costs:
+                cells += [fmt_k(use), f"{costs['g++'][macro.name] / use * 100:.1f} %"]
+                if clang:
+                    cells.append(f"{(costs[clang][macro.name] - costs['g++'][macro.name]) / use * 100:+.1f} %")
+            else:
+                cells += [""] * (3 if clang else 2)
+        lines.append(f"| {macro.name} | " + " | ".join(cells) + " |")
+    lines.append("")
+    return lines
+
+
+def added_section(args, added, summary):
+    """The table of what each subject adds to a workspace that builds syn."""
+    peers = [label for label in (SYN3_ADDED, SYN2_ADDED) if label in added]
+    lines = [
+        "## Added to a workspace that already builds syn",
+        "",
+        "A workspace of one crate that depends on serde with `derive` and clap with `derive` (as users of "
+        "`deserialize_default_on_error` and `CustomValueEnum` do; here they build syn 3, quote and "
+        "proc-macro2) is built first, `cargo build -p base`. Then, from a copy of that target directory, "
+        "`taskset -c 0,1 cargo build -j2 --offline -p with_N` builds one more crate with the same "
+        "dependencies and the subject: what the subject adds to the build. Ours three ways: its C++ "
+        f"compiled by g++, by {CLANG or 'clang (not installed)'}, and by g++ through sccache (`CXX=\"sccache g++\"`, "
+        "as `bench/shared_cache.py` runs it): a Redis of its own on the loopback address, filled by a first "
+        "build, and in every build a new sccache server with an empty local cache in front of it "
+        "(`SCCACHE_MULTILEVEL_CHAIN=disk,redis`), as a second machine of a team or CI has it. "
+        f"{args.rounds} rounds, the subjects interleaved; wall and CPU seconds (user and system time of cargo "
+        "and everything it ran, the sccache server and Redis included), medians and range; instructions: the "
+        "same build once under `valgrind --tool=callgrind --trace-children=yes` (the sccache server too), "
+        "every process but cargo itself summed (Redis not counted). The ratio columns: this subject / the "
+        "peer, per round for the seconds (median), for wall, CPU and instructions.",
+        "",
+        "| subject | wall (s) | CPU (s) | instructions | units built | "
+        + " | ".join(f"this / {'the syn 3 peer' if p == SYN3_ADDED else 'the syn 2 peer'}" for p in peers) + " |",
+        "|---|---:|---:|---:|---|" + "---:|" * len(peers),
+    ]
+    ours_gcc = next(iter(added))
+    for label, result in added.items():
+        wall, cpu = result["wall"], result["cpu"]
+        count = result.get("instructions")
+        cells = []
+        for peer in peers:
+            if peer == label:
+                cells.append("")
+                continue
+            other = added[peer]
+            wall_ratio = statistics.median(per_round(wall, other["wall"]))
+            cpu_ratio = statistics.median(per_round(cpu, other["cpu"]))
+            instr_ratio = count / other["instructions"] if count and other.get("instructions") else None
+            cells.append(f"{wall_ratio:.2f}, {cpu_ratio:.2f}, " + (f"{instr_ratio:.2f}" if instr_ratio else "-"))
+            # The keys of earlier runs: ours with g++ over each peer.
+            key = ("added", peer) if label == ours_gcc else ("added", label, peer)
+            summary[key + ("wall",)] = wall_ratio
+            if instr_ratio:
+                summary[key + ("instructions",)] = instr_ratio
+        units = ", ".join(result["units"])
+        if result["hits"]:
+            units += f" (C++ units from the cache, each round: {', '.join(map(str, result['hits']))})"
+        lines.append(
+            f"| {label} | {statistics.median(wall):.2f} ({min(wall):.2f}-{max(wall):.2f}) "
+            f"| {statistics.median(cpu):.2f} ({min(cpu):.2f}-{max(cpu):.2f}) "
+            f"| {f'{count / 1e9:.2f} G' if count else '-'} | {units} | " + " | ".join(cells) + " |")
+    lines.append("")
+    return lines
+
+
+def write_report(args, crate_dir, per_use_data, core, scale_rows, times, added, work, started):
     crates, counts, ours_detail, skipped, baselines = per_use_data
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=crate_dir, text=True,
                             capture_output=True).stdout.strip() or "unknown"
@@ -836,6 +1169,8 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
         lines += [f"- {name}: {reason}" for name, reason in skipped]
         lines.append("")
 
+    if core:
+        lines += core_per_use_section(core, summary)
     if scale_rows:
         lines += [
             "## Per use against input size; linearity",
@@ -884,68 +1219,43 @@ def write_report(args, crate_dir, per_use_data, scale_rows, times, added, work, 
         if any(name != EXPANDER for name, _ in series):
             plot(series, work, Path(args.output) / "per_use.png")
 
+    if core:
+        lines += core_compile_section(core)
     if times:
         ours_label = next(iter(times))
+        with_clang = CLANG_LABEL in times
         lines += [
             "## Clean build on 2 cores",
             "",
             f"`taskset -c 0,1 cargo build -q -j2 --offline` from an empty target directory (dev profile, "
             f"`CARGO_INCREMENTAL=0`), {args.rounds} rounds, the crates interleaved (the order rotated each round). "
             "The machine is shared: other builds ran at the same time, so the spread is shown; "
-            "the ratio column is per round (ours in that round / the other in that round), its median and range.",
+            "the ratio columns are per round (ours in that round / the other in that round), their median and range"
+            f"{f', ours with the default C++ compiler ({cxx_name()}) and with {CLANG}' if with_clang else ''}.",
             "",
-            "| crate | median (s) | min | max | ours / this, median (range) |",
-            "|---|---:|---:|---:|---:|",
+            "| crate | median (s) | min | max | ours / this, median (range) |"
+            + (f" ours with {CLANG} / this |" if with_clang else ""),
+            "|---|---:|---:|---:|---:|" + ("---:|" if with_clang else ""),
         ]
-        ours_times = times[ours_label]
+
+        def ratio_cell(ours, label):
+            if label == ours:
+                return " |"
+            ratios = per_round(times[ours], times[label])
+            return f" {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}) |"
+
         for label, values in times.items():
-            ratios = per_round(ours_times, values)
-            ratio_text = "" if label == ours_label else (
-                f"{statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")
-            lines.append(f"| {label} | {statistics.median(values):.2f} | {min(values):.2f} | {max(values):.2f} "
-                         f"| {ratio_text} |")
-            summary[("build", label)] = statistics.median(ratios)
+            line = f"| {label} | {statistics.median(values):.2f} | {min(values):.2f} | {max(values):.2f} |"
+            line += ratio_cell(ours_label, label)
+            summary[("build", label)] = statistics.median(per_round(times[ours_label], values))
+            if with_clang:
+                line += ratio_cell(CLANG_LABEL, label)
+                if label != CLANG_LABEL:
+                    summary[("build", CLANG, label)] = statistics.median(per_round(times[CLANG_LABEL], values))
+            lines.append(line)
         lines.append("")
-        if CLANG_LABEL in times:
-            for peer in (SYN_FULL_LABEL, SYN_DEFAULT_LABEL):
-                ratios = per_round(times[CLANG_LABEL], times[peer])
-                summary[("build", CLANG, peer)] = statistics.median(ratios)
-                lines.append(f"With {CLANG}, ours / {peer}: {statistics.median(ratios):.2f} "
-                             f"({min(ratios):.2f}-{max(ratios):.2f}).")
-                lines.append("")
     if added:
-        ours_label = ADDED_SUBJECTS[0][0]
-        ours = added[ours_label]
-        lines += [
-            "## Added to a workspace that already builds syn",
-            "",
-            "A workspace of one crate that depends on serde with `derive` and clap with `derive` (as users of "
-            "`deserialize_default_on_error` and `CustomValueEnum` do; here they build syn 3, quote and "
-            "proc-macro2) is built first, `cargo build -p base`. Then, from a copy of that target directory, "
-            "`taskset -c 0,1 cargo build -j2 --offline -p with_N` builds one more crate with the same "
-            "dependencies and the subject: what the subject adds to the build. "
-            f"{args.rounds} rounds, the subjects interleaved; wall and CPU seconds (user and system time of cargo "
-            "and everything it ran), medians and range; instructions: the same build once under "
-            "`valgrind --tool=callgrind --trace-children=yes`, every process but cargo itself summed.",
-            "",
-            "| subject | wall (s) | CPU (s) | instructions | units built | ours / this: wall, CPU, instructions |",
-            "|---|---:|---:|---:|---|---:|",
-        ]
-        for label, result in added.items():
-            wall, cpu = result["wall"], result["cpu"]
-            ratio = ""
-            if label != ours_label:
-                wall_ratio = statistics.median(per_round(ours["wall"], wall))
-                instructions_ratio = ours["instructions"] / result["instructions"]
-                ratio = (f"{wall_ratio:.2f}, {statistics.median(per_round(ours['cpu'], cpu)):.2f}, "
-                         f"{instructions_ratio:.2f}")
-                summary[("added", label, "wall")] = wall_ratio
-                summary[("added", label, "instructions")] = instructions_ratio
-            lines.append(
-                f"| {label} | {statistics.median(wall):.2f} ({min(wall):.2f}-{max(wall):.2f}) "
-                f"| {statistics.median(cpu):.2f} ({min(cpu):.2f}-{max(cpu):.2f}) "
-                f"| {result['instructions'] / 1e9:.2f} G | {', '.join(result['units'])} | {ratio} |")
-        lines.append("")
+        lines += added_section(args, added, summary)
     lines += [f"Whole run: {(time.monotonic() - args.start) / 60:.1f} minutes.", ""]
     output = Path(args.output)
     output.mkdir(parents=True, exist_ok=True)
@@ -986,7 +1296,7 @@ def main():
                         "one build round (about 6 minutes)")
     parser.add_argument("--jobs", type=int, default=6, help="callgrind runs at a time (default 6)")
     parser.add_argument("--rounds", type=int, default=None, help="clean-build rounds (default 5, quick 1)")
-    parser.add_argument("--skip", action="append", default=[], choices=["per-use", "scaling", "expander", "builds", "added"])
+    parser.add_argument("--skip", action="append", default=[], choices=["core", "per-use", "scaling", "expander", "builds", "added"])
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
     parser.add_argument("--output", default=str(BENCH), help="where RESULTS.md and per_use.png go (default bench/)")
     parser.add_argument("--timeout", type=int, default=300, help="seconds allowed per scaling run (default 300)")
@@ -1005,12 +1315,13 @@ def main():
         expander = build_expander(crate_dir, work)
         if "per-use" not in args.skip:
             check_same_output(crate_dir, work)
+        core = core_costs(args, crate_dir, work) if "core" not in args.skip else {}
         data = per_use(args, ws, expander, work) if "per-use" not in args.skip else ({}, {}, {}, [], {})
         rows = scaling(args, ws, work) if "scaling" not in args.skip else []
         rows += expander_scaling(args, crate_dir, work) if "expander" not in args.skip else []
         times = clean_builds(args, crate_dir, work) if "builds" not in args.skip else {}
         added = added_builds(args, crate_dir, work) if "added" not in args.skip else {}
-        write_report(args, crate_dir, data, rows, times, added, work, started)
+        write_report(args, crate_dir, data, core, rows, times, added, work, started)
         log("wrote", Path(args.output) / "RESULTS.md")
     finally:
         if not args.keep:
