@@ -50,6 +50,12 @@ impl Out {
         attribute.ident("allow").group(Delimiter::Parenthesis, lint);
         self.op("#").group(Delimiter::Bracket, attribute)
     }
+    /// `#[automatically_derived]`, as the macro crate puts on every trait impl.
+    fn automatically_derived(&mut self) -> &mut Self {
+        let mut attribute = Out::new();
+        attribute.ident("automatically_derived");
+        self.op("#").group(Delimiter::Bracket, attribute)
+    }
     /// `#[doc = "text"]`.
     fn doc(&mut self, text: &str) -> &mut Self {
         let mut attribute = Out::new();
@@ -90,7 +96,7 @@ fn name_and_body(input: TokenStream) -> (TokenTree, Group) {
 fn fmt_signature(out: &mut Out) {
     out.ident("fn").ident("fmt");
     let mut params = Out::new();
-    params.op("&").ident("self").op(",").ident("f").op(":").op("&").ident("mut");
+    params.op("&").ident("self").op(",").ident("__f").op(":").op("&").ident("mut");
     params.path(&["std", "fmt", "Formatter"]).op("<").lifetime("_").op(">");
     out.group(Delimiter::Parenthesis, params);
     out.op("->").path(&["std", "fmt", "Result"]);
@@ -127,14 +133,14 @@ pub fn floor_enum_display(input: TokenStream) -> TokenStream {
     let mut call = Out::new();
     call.ident("self").op(".").ident("to_str").group(Delimiter::Parenthesis, Out::new());
     let mut args = Out::new();
-    args.ident("f").op(",").string("{}").op(",");
+    args.ident("__f").op(",").string("{}").op(",");
     args.0.extend(call.0);
     let mut fmt_body = Out::new();
     fmt_body.path(&["std", "write"]).op("!").group(Delimiter::Parenthesis, args);
     let mut fmt = Out::new();
     fmt_signature(&mut fmt);
     fmt.group(Delimiter::Brace, fmt_body);
-    out.allow_deprecated().ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
+    out.automatically_derived().allow_deprecated().ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
     out.group(Delimiter::Brace, fmt);
     out.0.into_iter().collect()
 }
@@ -216,7 +222,7 @@ pub fn floor_config_display(input: TokenStream) -> TokenStream {
     let printed: Vec<Field> = fields(body).into_iter().filter(|f| !f.skip).collect();
     let mut statements = Out::new();
     let mut writeln_args = Out::new();
-    writeln_args.ident("f");
+    writeln_args.ident("__f");
     statements.path(&["std", "writeln"]).op("!").group(Delimiter::Parenthesis, writeln_args).op("?").op(";");
     for (i, field) in printed.iter().enumerate() {
         let name = field.name.as_ref().expect("a named field");
@@ -225,14 +231,14 @@ pub fn floor_config_display(input: TokenStream) -> TokenStream {
         let mut value = Out::new();
         if field.optional {
             let mut inner = Out::new();
-            inner.string(&label).op(",").ident("f");
+            inner.string(&label).op(",").ident("__value");
             if field.path {
                 inner.op(".").ident("display").group(Delimiter::Parenthesis, Out::new());
             }
             let mut format = Out::new();
             format.ident("format").op("!").group(Delimiter::Parenthesis, inner);
             let mut closure = Out::new();
-            closure.op("|").ident("f").op("|");
+            closure.op("|").ident("__value").op("|");
             closure.0.extend(format.0);
             let mut none = Out::new();
             none.op("||").string(&format!("  {text}: <None>")).op(".").ident("into");
@@ -255,7 +261,7 @@ pub fn floor_config_display(input: TokenStream) -> TokenStream {
             value.op(".").ident("replace").group(Delimiter::Parenthesis, replace);
         }
         let mut args = Out::new();
-        args.ident("f").op(",").string("{}").op(",");
+        args.ident("__f").op(",").string("{}").op(",");
         args.0.extend(value.0);
         if i + 1 == printed.len() {
             statements.path(&["std", "write"]).op("!").group(Delimiter::Parenthesis, args);
@@ -268,7 +274,7 @@ pub fn floor_config_display(input: TokenStream) -> TokenStream {
     fmt_signature(&mut fmt);
     fmt.group(Delimiter::Brace, statements);
     let mut out = Out::new();
-    out.allow_deprecated().ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
+    out.automatically_derived().allow_deprecated().ident("impl").path(&["std", "fmt", "Display"]).ident("for").copy(&name);
     out.group(Delimiter::Brace, fmt);
     out.0.into_iter().collect()
 }

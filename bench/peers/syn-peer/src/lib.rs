@@ -13,7 +13,7 @@ extern crate syn3 as syn;
 
 use proc_macro::TokenStream;
 use proc_macro2::{Span, TokenStream as TokenStream2};
-use quote::{format_ident, quote};
+use quote::{format_ident, quote, ToTokens};
 use syn::{
     parse_macro_input, parse_quote, Attribute, Data, DataEnum, DeriveInput, Error, Field, Fields,
     GenericParam, Generics, Ident, Result, Type,
@@ -77,10 +77,11 @@ pub fn syn_enum_display(input: TokenStream) -> TokenStream {
                 #[doc = "The variant's name, exactly as written."]
                 pub fn to_str(&self) -> &'static str { match self { #(Self::#variants => #texts,)* } }
             }
+            #[automatically_derived]
             #[allow(deprecated)]
             impl ::std::fmt::Display for #name {
-                fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-                    ::std::write!(f, "{}", self.to_str())
+                fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+                    ::std::write!(__f, "{}", self.to_str())
                 }
             }
         })
@@ -96,13 +97,14 @@ pub fn syn_enum_from_str(input: TokenStream) -> TokenStream {
         let keys = variants.iter().map(|variant| variant.to_string().to_ascii_lowercase());
         let message = format!("invalid {name} string: '{{}}'");
         Ok(quote! {
+            #[automatically_derived]
             #[allow(deprecated)]
             impl ::std::str::FromStr for #name {
                 type Err = ::std::string::String;
-                fn from_str(s: &str) -> ::std::result::Result<Self, Self::Err> {
-                    match s.to_ascii_lowercase().as_str() {
+                fn from_str(__s: &str) -> ::std::result::Result<Self, Self::Err> {
+                    match __s.to_ascii_lowercase().as_str() {
                         #(#keys => ::std::result::Result::Ok(Self::#variants),)*
-                        _ => ::std::result::Result::Err(::std::format!(#message, s))
+                        _ => ::std::result::Result::Err(::std::format!(#message, __s))
                     }
                 }
             }
@@ -172,6 +174,7 @@ pub fn syn_custom_value_enum(input: TokenStream) -> TokenStream {
             }
         }
         Ok(quote! {
+            #[automatically_derived]
             #[allow(deprecated)]
             impl ::clap::ValueEnum for #name {
                 fn value_variants<'a>() -> &'a [Self] {
@@ -264,8 +267,8 @@ fn field_value(ident: &Ident, ty: &Type, options: &CfgDisplayAttrs) -> TokenStre
     let label = format!("  {ident}: {}", if options.debug_fmt { "{:?}" } else { "{}" });
     let mut value = if is_option(ty) {
         let none = format!("  {ident}: <None>");
-        let inner = if options.path { quote!(f.display()) } else { quote!(f) };
-        quote!(self.#ident.as_ref().map(|f| format!(#label, #inner)).unwrap_or_else(|| #none.into()))
+        let inner = if options.path { quote!(__value.display()) } else { quote!(__value) };
+        quote!(self.#ident.as_ref().map(|__value| format!(#label, #inner)).unwrap_or_else(|| #none.into()))
     } else if options.path {
         quote!(format!(#label, self.#ident.display()))
     } else {
@@ -304,19 +307,20 @@ pub fn syn_config_display(input: TokenStream) -> TokenStream {
             };
             let value = field_value(ident, &field.ty, options);
             statements.push(if i + 1 == printed.len() {
-                quote!(::std::write!(f, "{}", #value))
+                quote!(::std::write!(__f, "{}", #value))
             } else {
-                quote!(::std::writeln!(f, "{}", #value)?;)
+                quote!(::std::writeln!(__f, "{}", #value)?;)
             });
         }
         let generics = bounded(&input.generics, &[parse_quote!(::std::fmt::Display), parse_quote!(::std::fmt::Debug)]);
         let (impl_generics, _, _) = generics.split_for_impl();
         let (_, type_generics, where_clause) = input.generics.split_for_impl();
         Ok(quote! {
+            #[automatically_derived]
             #[allow(deprecated)]
             impl #impl_generics ::std::fmt::Display for #name #type_generics #where_clause {
-                fn fmt(&self, f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
-                    ::std::writeln!(f)?;
+                fn fmt(&self, __f: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result {
+                    ::std::writeln!(__f)?;
                     #(#statements)*
                 }
             }
@@ -330,9 +334,10 @@ pub fn syn_fake_encode(input: TokenStream) -> TokenStream {
         let name = &input.ident;
         let (impl_generics, type_generics, where_clause) = input.generics.split_for_impl();
         Ok(quote! {
+            #[automatically_derived]
             #[allow(deprecated)]
             impl #impl_generics ::bincode::Encode for #name #type_generics #where_clause {
-                fn encode<__E: ::bincode::enc::Encoder>(&self, _encoder: &mut __E)
+                fn encode<__E: ::bincode::enc::Encoder>(&self, __encoder: &mut __E)
                     -> ::std::result::Result<(), ::bincode::error::EncodeError> {
                     ::std::result::Result::Ok(())
                 }
@@ -354,16 +359,18 @@ pub fn syn_fake_decode(input: TokenStream) -> TokenStream {
         let (decode_generics, _, _) = decode.split_for_impl();
         let (borrow_decode_generics, _, _) = borrow_decode.split_for_impl();
         Ok(quote! {
+            #[automatically_derived]
             #[allow(deprecated)]
             impl #decode_generics ::bincode::Decode<__Context> for #name #type_generics #where_clause {
-                fn decode<__D: ::bincode::de::Decoder<Context = __Context>>(_decoder: &mut __D)
+                fn decode<__D: ::bincode::de::Decoder<Context = __Context>>(__decoder: &mut __D)
                     -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
                     ::std::result::Result::Ok(Self::default())
                 }
             }
+            #[automatically_derived]
             #[allow(deprecated)]
             impl #borrow_decode_generics ::bincode::BorrowDecode<'__de, __Context> for #name #type_generics #where_clause {
-                fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = __Context>>(_decoder: &mut __D)
+                fn borrow_decode<__D: ::bincode::de::BorrowDecoder<'__de, Context = __Context>>(__decoder: &mut __D)
                     -> ::std::result::Result<Self, ::bincode::error::DecodeError> {
                     ::std::result::Result::Ok(Self::default())
                 }
@@ -452,16 +459,17 @@ fn partial_clone_enum_body(data: &DataEnum) -> Result<TokenStream2> {
         for (index, field) in variant.fields.iter().enumerate() {
             let mode = parse_partial_clone_attr(field)?;
             let defaulted = matches!(mode, PartialCloneAttr::Defaulted);
+            // Bound by position, never by the field's name, which a unit
+            // struct or constant of that name in scope would make a pattern.
+            let binding = if defaulted { quote!(_) } else { format_ident!("__self_{}", index).into_token_stream() };
+            let value = partial_clone_value(&mode, quote!(#binding));
             match &field.ident {
                 Some(ident) => {
-                    patterns.push(if defaulted { quote!(#ident: _,) } else { quote!(#ident,) });
-                    let value = partial_clone_value(&mode, quote!(#ident));
+                    patterns.push(quote!(#ident: #binding,));
                     values.push(quote!(#ident: #value,));
                 }
                 None => {
-                    let binding = format_ident!("t{}", index);
-                    patterns.push(if defaulted { quote!(_,) } else { quote!(#binding,) });
-                    let value = partial_clone_value(&mode, quote!(#binding));
+                    patterns.push(quote!(#binding,));
                     values.push(quote!(#value,));
                 }
             }
@@ -490,6 +498,7 @@ pub fn syn_partial_clone(input: TokenStream) -> TokenStream {
         let generics = bounded(&input.generics, &[parse_quote!(::vantrelo_common::frontend::PartialClone)]);
         let (impl_generics, type_generics, where_clause) = generics.split_for_impl();
         Ok(quote! {
+            #[automatically_derived]
             #[allow(deprecated)]
             impl #impl_generics ::vantrelo_common::frontend::PartialClone for #name #type_generics #where_clause {
                 fn partial_clone(&self) -> Self { #body }
@@ -522,15 +531,16 @@ pub fn syn_deserialize_default_on_error(_args: TokenStream, input: TokenStream) 
         functions.push(quote! {
             #(#cfgs)*
             #[allow(deprecated)]
-            fn #function<'__de, __D>(deserializer: __D) -> ::std::result::Result<#ty, __D::Error>
+            #[doc(hidden)]
+            fn #function<'__de, __D>(__deserializer: __D) -> ::std::result::Result<#ty, __D::Error>
             where
                 __D: ::serde::Deserializer<'__de>,
             {
-                let value = <#ty as ::serde::Deserialize<'__de>>::deserialize(deserializer).unwrap_or_else(|err| {
-                    ::log::error!("error deserializing field '{}': {err}", ::std::stringify!(#ident));
+                let __value = <#ty as ::serde::Deserialize<'__de>>::deserialize(__deserializer).unwrap_or_else(|__err| {
+                    ::log::error!("error deserializing field '{}': {__err}", ::std::stringify!(#ident));
                     <#name as ::std::default::Default>::default().#ident
                 });
-                ::std::result::Result::Ok(value)
+                ::std::result::Result::Ok(__value)
             }
         });
         let function = function.to_string();
