@@ -1155,15 +1155,15 @@ def write_report(args, crate_dir, per_use_data, core, scale_rows, times, added, 
         # An attribute macro's step includes the derives on its output.
         if detail and not next(m for m in MACROS if m.name == macro_name).attribute:
             entry = detail.get(f"vantrelo_proc_macros::{snake(macro_name)}", 0)
-            core = detail.get("vt_expand", 0)
+            in_core = detail.get("vt_expand", 0)
             server = detail.get("Dispatcher<rustc_expand::proc_macro_server::Rustc>>::dispatch", 0)
             outer = max(detail.get("DeriveProcMacro as rustc_expand::base::MultiItemModifier>::expand", 0),
                         detail.get("AttrProcMacro as rustc_expand::base::AttrProcMacro>::expand", 0))
             lines += [
                 f"Where ours goes, per use (callgrind inclusive counts): the compiler's whole derive step "
                 f"{fmt_k(outer / n)}; the macro's entry {fmt_k(entry / n)}, of which the C++ core (`vt_expand`) "
-                f"{fmt_k(core / n)} and the compiler's side of the bridge (its dispatcher) {fmt_k(server / n)}; "
-                f"the Rust bridge and proc_macro's client the rest, {fmt_k((entry - core - server) / n)}.", ""]
+                f"{fmt_k(in_core / n)} and the compiler's side of the bridge (its dispatcher) {fmt_k(server / n)}; "
+                f"the Rust bridge and proc_macro's client the rest, {fmt_k((entry - in_core - server) / n)}.", ""]
     if skipped:
         lines += ["Not measured (the generator has not landed, or its crate did not compile):", ""]
         lines += [f"- {name}: {reason}" for name, reason in skipped]
