@@ -103,7 +103,7 @@ const CORE_OPT_LEVEL: &str = "g";
 /// `-O0`. Against `-Og` for the whole core, measured side by side with
 /// clang 16 (`bench/compile_cost.sh`, `bench/core_cost.py`): the core's
 /// units in half the instructions (3.1 G against 6.2 G), and the core's own
-/// cost per use up by a half, 4 to 7 % of a whole use.
+/// cost per use up by a half, 3 to 7 % of a whole use.
 #[cfg(all(unix, not(vantrelo_cc_route)))]
 const CLANG_CORE_OPT: [&str; 2] = ["-O1", "-fno-inline"];
 
