@@ -27,6 +27,7 @@
 #include "item/item.h"
 #include "tokens/errors.h"
 #include "tokens/quote.h"
+#include "tokens/token_buffer.h"
 
 namespace vantrelo::serialization {
 
@@ -39,20 +40,16 @@ using tokens::TokenStream;
 
 namespace {
 
-// A raw identifier prints as `r#type`, which cannot stand inside another
-// identifier; the function is named from the bare word instead.
-base::TextView serialization_unraw(base::TextView name) {
-  return name.starts_with("r#") ? name.substr(2) : name;
-}
-
 // `__deserialize_Foo_a_default_on_error`: the function's identifier and the
-// value of the string literal in `deserialize_with`.
+// value of the string literal in `deserialize_with`. A raw identifier prints
+// as `r#type`, which cannot stand inside another identifier; the function is
+// named from the bare word instead.
 base::Text serialization_function_name(base::TextView struct_name,
                                        base::TextView field_name) {
   constexpr base::TextView kPrefix = "__deserialize_";
   constexpr base::TextView kSuffix = "_default_on_error";
-  const base::TextView struct_text = serialization_unraw(struct_name);
-  const base::TextView field_text = serialization_unraw(field_name);
+  const base::TextView struct_text = tokens::unraw(struct_name);
+  const base::TextView field_text = tokens::unraw(field_name);
   base::Text name;
   name.reserve_more(kPrefix.size() + struct_text.size() + 1 +
                     field_text.size() + kSuffix.size());

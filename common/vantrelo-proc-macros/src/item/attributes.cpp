@@ -75,11 +75,7 @@ struct CfgFrame {
 // word may be written raw (`r#cfg(...)`), which rustc reads as the word.
 bool is_cfg_entry(const tokens::TokenBuffer& tokens, tokens::TokenIndex begin,
                   tokens::TokenIndex end, base::TextView word) {
-  if (!tokens.is_ident(begin)) {
-    return false;
-  }
-  const base::TextView written = tokens.text(begin);
-  return (written.starts_with("r#") ? written.substr(2) : written) == word &&
+  return tokens.is_ident(begin) && tokens::unraw(tokens.text(begin)) == word &&
          begin + 1 < end &&
          tokens.is_group(begin + 1, tokens::Delimiter::Parenthesis) &&
          tokens.next_tree(begin + 1) == end;

@@ -8,8 +8,7 @@ bool AttributeInput::is(base::TextView name) const {
   }
   // rustc reads `#[r#deprecated]` as `#[deprecated]`, and a helper
   // attribute written raw as the helper itself.
-  const base::TextView written = path.front().text;
-  return (written.starts_with("r#") ? written.substr(2) : written) == name;
+  return tokens::unraw(path.front().text) == name;
 }
 
 tokens::TokenStream ItemInput::copied(tokens::TokenRange range) const {

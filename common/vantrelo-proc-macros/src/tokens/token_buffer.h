@@ -54,6 +54,12 @@ constexpr std::uint64_t kMaxInputTextBytes = UINT32_MAX;
 // can be tested, wherever size_t is narrower.
 base::Text input_size_problem(std::uint64_t records, std::uint64_t text_bytes);
 
+// An identifier's text as rustc reads it: the bare word of a raw identifier
+// (`type` for `r#type`), any other text as it is.
+inline base::TextView unraw(base::TextView ident_text) {
+  return ident_text.starts_with("r#") ? ident_text.substr(2) : ident_text;
+}
+
 class TokenBuffer {
  public:
   TokenBuffer() = default;
