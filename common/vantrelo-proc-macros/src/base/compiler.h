@@ -24,6 +24,11 @@
 #if defined(VANTRELO_CHECKED_ACCESS) && !VANTRELO_HAS_BUILTIN(__builtin_trap)
 #include <cstdlib>
 #endif
+#if !VANTRELO_HAS_BUILTIN(__atomic_load_n) || \
+    !VANTRELO_HAS_BUILTIN(__atomic_compare_exchange_n)
+#define VANTRELO_STANDARD_ATOMICS 1
+#include <atomic>
+#endif
 
 // On the accessors every path of the core calls (a record's kind, an
 // element, a size), for clang: build.rs compiles the core with clang's
@@ -68,6 +73,32 @@ constexpr std::size_t text_length(const char* text) {
     ++length;
   }
   return length;
+#endif
+}
+
+// A pointer that one thread may set while others read it (a template's
+// lexed form): read so that what it points to, written before it was set,
+// is seen whole.
+template <typename T>
+T* load_acquire(T*& place) {
+#if defined(VANTRELO_STANDARD_ATOMICS)
+  return std::atomic_ref<T*>(place).load(std::memory_order_acquire);
+#else
+  return __atomic_load_n(&place, __ATOMIC_ACQUIRE);
+#endif
+}
+
+// Sets `place` to `value` if it is still null and says whether it did;
+// if another thread set it first, `seen` is what that thread set.
+template <typename T>
+bool set_if_null(T*& place, T* value, T*& seen) {
+  seen = nullptr;
+#if defined(VANTRELO_STANDARD_ATOMICS)
+  return std::atomic_ref<T*>(place).compare_exchange_strong(
+      seen, value, std::memory_order_acq_rel, std::memory_order_acquire);
+#else
+  return __atomic_compare_exchange_n(&place, &seen, value, false,
+                                     __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
 #endif
 }
 

@@ -113,7 +113,7 @@ std::uint32_t tree_end(base::View<vt_record> records, std::uint32_t i) {
 
 }  // namespace
 
-Template::Template(base::TextView text) {
+LexedTemplate::LexedTemplate(base::TextView text) {
   TokenStream lexed;
   base::Array<Delimiter> open;
   // The last punct pushed, when the next character may join it.
@@ -263,8 +263,8 @@ Template::Template(base::TextView text) {
   keep_as_source(lexed);
 }
 
-void Template::append_run(const TokenStream& lexed, std::uint32_t begin,
-                          std::uint32_t end) {
+void LexedTemplate::append_run(const TokenStream& lexed, std::uint32_t begin,
+                               std::uint32_t end) {
   const base::View<vt_record> records = lexed.records();
   // A joint punct at the end would lose its partner.
   if (end - begin < kMinSourceRun ||
@@ -280,7 +280,7 @@ void Template::append_run(const TokenStream& lexed, std::uint32_t begin,
   made_.source(source);
 }
 
-void Template::keep_as_source(const TokenStream& lexed) {
+void LexedTemplate::keep_as_source(const TokenStream& lexed) {
   const base::View<vt_record> records = lexed.records();
   const auto count = static_cast<std::uint32_t>(records.size());
   std::uint32_t begin = 0;
@@ -310,8 +310,8 @@ void Template::keep_as_source(const TokenStream& lexed) {
   }
 }
 
-void Template::expand_bound(TokenStream& out, base::View<Binding> given,
-                            base::View<Binding> bindings) const {
+void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
+                                 base::View<Binding> bindings) const {
   // Each insertion is looked up once, among the call's bindings and then
   // those given; the output is then sized once from the template and its
   // insertions.
@@ -370,6 +370,26 @@ void Template::expand_bound(TokenStream& out, base::View<Binding> given,
     done = holes_[i].at;
   }
   out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));
+}
+
+void Template::expand_bound(TokenStream& out, base::View<Binding> given,
+                            base::View<Binding> bindings) const {
+  const LexedTemplate* lexed = base::load_acquire(lexed_);
+  if (lexed == nullptr) {
+    // Two threads may both lex a template that neither has kept yet; the
+    // first to finish keeps its own, the other drops its copy. A template
+    // that fails to lex (or finds no memory) keeps nothing, and the next
+    // expansion tries again.
+    const auto* made = new LexedTemplate(text_);
+    const LexedTemplate* seen = nullptr;
+    if (base::set_if_null(lexed_, made, seen)) {
+      lexed = made;
+    } else {
+      delete made;
+      lexed = seen;
+    }
+  }
+  lexed->expand_bound(out, given, bindings);
 }
 
 }  // namespace vantrelo::tokens

@@ -4,12 +4,13 @@
 // and ends the expansion. Every token of the template is made at the call
 // site.
 //
-// A `Template` lexes its text once; generators keep the ones they use on
-// every expansion in function-local constants, so a crate with many derives
-// pays for lexing each template once, not once per use. The fixed trees
-// between insertions are then kept, where there are enough of them, as one
-// source record each, which the compiler parses at the call site in one
-// call; the groups that hold an insertion stay open and close records.
+// A `LexedTemplate` lexes its text when it is made. Generators keep theirs
+// as `Template` constants, which lex on their first expansion and keep the
+// lexed form for the process, so a crate with many derives pays for lexing
+// each template once, not once per use. The fixed trees between insertions
+// are then kept, where there are enough of them, as one source record each,
+// which the compiler parses at the call site in one call; the groups that
+// hold an insertion stay open and close records.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +55,9 @@ struct Binding {
   base::TextView literal;               // Kind::StringLiteral
 };
 
-class Template {
+class LexedTemplate {
  public:
-  explicit Template(base::TextView text);
+  explicit LexedTemplate(base::TextView text);
 
   void expand_into(TokenStream& out,
                    std::initializer_list<Binding> bindings = {}) const {
@@ -101,12 +102,54 @@ class Template {
   void append_run(const TokenStream& lexed, std::uint32_t begin,
                   std::uint32_t end);
 
+  friend class Template;
   void expand_bound(TokenStream& out, base::View<Binding> given,
                     base::View<Binding> bindings) const;
 
   TokenStream made_;
   base::Array<Hole> holes_;
   base::Text names_;
+};
+
+// A generator's template, a function-local constant:
+// `static const Template kArm("#name => #value,");`. The text must live as
+// long as the program, as a literal does. Made at compile time (no guard, no
+// destructor to register at exit: each of those cost a unit some 5 M
+// instructions to compile), it lexes the text on its first expansion and
+// keeps the lexed form for the rest of the process; expansions on several
+// threads at once share one. A template that does not lex ends every
+// expansion that uses it, with the lexer's message.
+class Template {
+ public:
+  constexpr explicit Template(base::TextView text) : text_(text) {}
+
+  void expand_into(TokenStream& out,
+                   std::initializer_list<Binding> bindings = {}) const {
+    expand_bound(out, {}, {bindings.begin(), bindings.size()});
+  }
+  TokenStream expand(std::initializer_list<Binding> bindings = {}) const {
+    TokenStream out;
+    expand_bound(out, {}, {bindings.begin(), bindings.size()});
+    return out;
+  }
+  void expand_into(TokenStream& out, base::View<Binding> given,
+                   std::initializer_list<Binding> bindings = {}) const {
+    expand_bound(out, given, {bindings.begin(), bindings.size()});
+  }
+  TokenStream expand(base::View<Binding> given,
+                     std::initializer_list<Binding> bindings = {}) const {
+    TokenStream out;
+    expand_bound(out, given, {bindings.begin(), bindings.size()});
+    return out;
+  }
+
+ private:
+  void expand_bound(TokenStream& out, base::View<Binding> given,
+                    base::View<Binding> bindings) const;
+
+  base::TextView text_;
+  // Written once, by the first expansion to finish lexing; never freed.
+  mutable const LexedTemplate* lexed_ = nullptr;
 };
 
 // A stream holding one identifier made at the call site from a text formed

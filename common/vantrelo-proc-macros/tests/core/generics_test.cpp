@@ -196,7 +196,7 @@ TEST(Generics, HeaderBindsItsInsertions) {
   ASSERT_TRUE(item.ok());
   const ImplHeader header = split_for_impl(item.value());
   const tokens::TokenStream body = tokens::made_ident("body");
-  const tokens::Template text(
+  const tokens::LexedTemplate text(
       "impl #impl_generics Tr for #Name #type_generics #where_clause { #body "
       "}");
   EXPECT_EQ(describe(text.expand(header, {{"body", body}}), tokens),

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "support.h"
 #include "tokens/errors.h"
@@ -166,7 +169,7 @@ TEST(Template, TakesGivenBindingsBesideTheCallsOwn) {
   const tokens::Binding given[] = {{"a", a}, {"b", tokens::copied(0)}};
   const TokenStream c = tokens::made_ident("c");
   const support::LexedSource item = testing::lex_item("Name");
-  const tokens::Template text("#a #b #c #a");
+  const tokens::LexedTemplate text("#a #b #c #a");
   EXPECT_EQ(describe(text.expand({given, 2}, {{"c", c}}), item.buffer()),
             testing::describe_template("a «Name» c a"));
   EXPECT_EQ(
@@ -182,6 +185,65 @@ TEST(Template, TakesGivenBindingsBesideTheCallsOwn) {
   }
 }
 
+TEST(Template, AConstantIsMadeAtCompileTimeAndLexesOnItsFirstExpansion) {
+  static_assert(std::is_trivially_destructible_v<tokens::Template>);
+  constinit static const tokens::Template kArm("Self::#v => #text,");
+  const support::LexedSource item = testing::lex_item("Name");
+  for (int use = 0; use < 2; ++use) {
+    EXPECT_EQ(describe(kArm.expand({{"v", tokens::copied(0)},
+                                    {"text", tokens::string_literal("N")}}),
+                       item.buffer()),
+              testing::describe_template(R"(Self::«Name» => "N",)"));
+  }
+}
+
+TEST(Template, AConstantThatDoesNotLexFailsEveryExpansion) {
+  constinit static const tokens::Template kBroken("a \"unterminated");
+  for (int use = 0; use < 2; ++use) {
+    try {
+      kBroken.expand();
+      ADD_FAILURE() << "expanded";
+    } catch (const ExpansionFailure& failure) {
+      EXPECT_EQ(failure.message,
+                "internal error: template does not lex: unterminated string "
+                "at byte 2");
+    }
+  }
+}
+
+TEST(Template, ThreadsExpandingAConstantFirstAtOnceShareOneLexedForm) {
+  // Each round a template none has expanded yet, so that the threads race
+  // to lex it and to keep their copy.
+  struct Round {
+    const char* text;
+    tokens::Template constant;
+  };
+  static const Round kRounds[] = {
+      {"a :: b #x c", tokens::Template("a :: b #x c")},
+      {"{ #x } => d", tokens::Template("{ #x } => d")},
+      {"fn f ( #x ) -> u8 { 0 }", tokens::Template("fn f ( #x ) -> u8 { 0 }")},
+      {"'a #x 'b", tokens::Template("'a #x 'b")}};
+  const TokenStream x = tokens::made_ident("x");
+  for (const Round& round : kRounds) {
+    std::vector<std::string> printed(8);
+    std::vector<std::thread> threads;
+    for (std::string& out : printed) {
+      threads.emplace_back([&round, &x, &out] {
+        for (int use = 0; use < 50; ++use) {
+          out = print(round.constant.expand({{"x", x}}));
+        }
+      });
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
+    }
+    for (const std::string& out : printed) {
+      EXPECT_EQ(out, print(testing::quote(round.text, {{"x", x}})))
+          << round.text;
+    }
+  }
+}
+
 TEST(Template, FailsOnAnUnboundName) {
   try {
     testing::quote("impl #Missing {}");
@@ -194,14 +256,14 @@ TEST(Template, FailsOnAnUnboundName) {
 
 TEST(Template, TakesAsManyInsertionsAsItsBoundAndFailsBeyond) {
   std::string text;
-  for (std::uint32_t i = 0; i < tokens::Template::kMaxHoles; ++i) {
+  for (std::uint32_t i = 0; i < tokens::LexedTemplate::kMaxHoles; ++i) {
     text += "#x ";
   }
   const TokenStream x = tokens::made_ident("x");
   EXPECT_EQ(testing::quote(text, {{"x", x}}).records().size(),
-            tokens::Template::kMaxHoles);
+            tokens::LexedTemplate::kMaxHoles);
   try {
-    tokens::Template(text + "#x");
+    tokens::LexedTemplate(text + "#x");
     ADD_FAILURE() << "lexed";
   } catch (const ExpansionFailure& failure) {
     EXPECT_EQ(failure.message,
