@@ -111,6 +111,21 @@ std::uint32_t tree_end(base::View<vt_record> records, std::uint32_t i) {
   return i;
 }
 
+// The binding named `name`, or null. A binding's name is a NUL-ended
+// literal: a name of another length differs at or before its end.
+const Binding* find_binding(base::View<Binding> bindings, base::TextView name) {
+  for (const Binding& binding : bindings) {
+    std::size_t i = 0;
+    while (i < name.size() && binding.name[i] == name[i]) {
+      ++i;
+    }
+    if (i == name.size() && binding.name[i] == '\0') {
+      return &binding;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 LexedTemplate::LexedTemplate(base::TextView text) {
@@ -321,22 +336,10 @@ void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
   for (std::uint32_t i = 0; i < holes_.size(); ++i) {
     const base::TextView name =
         names_.view().substr(holes_[i].name_start, holes_[i].name_len);
-    // TextView's == is a call where the core is built (-Og), and most
-    // names differ in length: told apart first, they need none. The two
-    // lists have a loop each, not one function called twice, which -Og
-    // would not inline.
-    const Binding* binding = bindings.begin();
-    while (binding != bindings.end() &&
-           !(binding->name.size() == name.size() && binding->name == name)) {
-      ++binding;
-    }
-    if (binding == bindings.end()) {
-      binding = given.begin();
-      while (binding != given.end() &&
-             !(binding->name.size() == name.size() && binding->name == name)) {
-        ++binding;
-      }
-      if (binding == given.end()) {
+    const Binding* binding = find_binding(bindings, name);
+    if (binding == nullptr) {
+      binding = find_binding(given, name);
+      if (binding == nullptr) {
         fail(format_message("internal error: template names #{} unbound",
                             {name}));
       }
@@ -348,7 +351,9 @@ void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
     } else {
       // One record; a copied tree has no text.
       records += 1;
-      text += binding->literal.size();
+      text += binding->kind == Binding::Kind::StringLiteral
+                  ? binding->literal_size
+                  : 0;
     }
   }
   out.reserve_more(records, text);
@@ -364,7 +369,7 @@ void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
         out.copy(binding.tree);
         break;
       case Binding::Kind::StringLiteral:
-        out.string_literal(binding.literal);
+        out.string_literal({binding.literal, binding.literal_size});
         break;
     }
     done = holes_[i].at;

@@ -41,18 +41,24 @@ struct StringLiteral {
 struct Binding {
   enum class Kind : std::uint8_t { Stream, CopiedTree, StringLiteral };
 
-  Binding(base::TextView name, const TokenStream& tokens)
+  Binding(const char* name, const TokenStream& tokens)
       : name(name), kind(Kind::Stream), tokens(&tokens) {}
-  Binding(base::TextView name, CopiedTree tree)
+  Binding(const char* name, CopiedTree tree)
       : name(name), kind(Kind::CopiedTree), tree(tree.index) {}
-  Binding(base::TextView name, StringLiteral literal)
-      : name(name), kind(Kind::StringLiteral), literal(literal.value) {}
+  Binding(const char* name, StringLiteral literal)
+      : name(name),
+        kind(Kind::StringLiteral),
+        literal(literal.value.data()),
+        literal_size(literal.value.size()) {}
 
-  base::TextView name;
+  const char* name;
   Kind kind;
-  const TokenStream* tokens = nullptr;  // Kind::Stream
-  TokenIndex tree = 0;                  // Kind::CopiedTree
-  base::TextView literal;               // Kind::StringLiteral
+  union {
+    const TokenStream* tokens;  // Kind::Stream
+    TokenIndex tree;            // Kind::CopiedTree
+    const char* literal;        // Kind::StringLiteral, of literal_size bytes
+  };
+  std::size_t literal_size;
 };
 
 class LexedTemplate {
