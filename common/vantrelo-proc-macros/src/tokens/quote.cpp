@@ -111,15 +111,12 @@ std::uint32_t tree_end(base::View<vt_record> records, std::uint32_t i) {
   return i;
 }
 
-// The binding named `name`, or null. A binding's name is a NUL-ended
-// literal: a name of another length differs at or before its end.
+// The binding named `name`, or null. Most names differ in length, told
+// apart before any byte is read.
 const Binding* find_binding(base::View<Binding> bindings, base::TextView name) {
   for (const Binding& binding : bindings) {
-    std::size_t i = 0;
-    while (i < name.size() && binding.name[i] == name[i]) {
-      ++i;
-    }
-    if (i == name.size() && binding.name[i] == '\0') {
+    if (binding.name_size == name.size() &&
+        base::TextView(binding.name, name.size()) == name) {
       return &binding;
     }
   }

@@ -42,16 +42,24 @@ struct Binding {
   enum class Kind : std::uint8_t { Stream, CopiedTree, StringLiteral };
 
   Binding(const char* name, const TokenStream& tokens)
-      : name(name), kind(Kind::Stream), tokens(&tokens) {}
+      : name(name),
+        name_size(base::text_length(name)),
+        kind(Kind::Stream),
+        tokens(&tokens) {}
   Binding(const char* name, CopiedTree tree)
-      : name(name), kind(Kind::CopiedTree), tree(tree.index) {}
+      : name(name),
+        name_size(base::text_length(name)),
+        kind(Kind::CopiedTree),
+        tree(tree.index) {}
   Binding(const char* name, StringLiteral literal)
       : name(name),
+        name_size(base::text_length(name)),
         kind(Kind::StringLiteral),
         literal(literal.value.data()),
         literal_size(literal.value.size()) {}
 
   const char* name;
+  std::uint32_t name_size;
   Kind kind;
   union {
     const TokenStream* tokens;  // Kind::Stream
