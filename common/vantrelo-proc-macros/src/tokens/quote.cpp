@@ -111,18 +111,6 @@ std::uint32_t tree_end(base::View<vt_record> records, std::uint32_t i) {
   return i;
 }
 
-// The binding named `name`, or null. Most names differ in length, told
-// apart before any byte is read.
-const Binding* find_binding(base::View<Binding> bindings, base::TextView name) {
-  for (const Binding& binding : bindings) {
-    if (binding.name_size == name.size() &&
-        base::TextView(binding.name, name.size()) == name) {
-      return &binding;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 LexedTemplate::LexedTemplate(base::TextView text) {
@@ -324,19 +312,55 @@ void LexedTemplate::keep_as_source(const TokenStream& lexed) {
 
 void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
                                  base::View<Binding> bindings) const {
+  Template(this).expand_bound(out, given, bindings);
+}
+
+const LexedTemplate& Template::lex() const {
+  // Two threads may both lex a template that neither has kept yet; the
+  // first to finish keeps its own, the other drops its copy. A template
+  // that fails to lex (or finds no memory) keeps nothing, and the next
+  // expansion tries again.
+  const auto* made = new LexedTemplate(text_);
+  const LexedTemplate* seen = nullptr;
+  if (base::set_if_null(lexed_, made, seen)) {
+    return *made;
+  }
+  delete made;
+  return *seen;
+}
+
+void Template::expand_bound(TokenStream& out, base::View<Binding> given,
+                            base::View<Binding> bindings) const {
+  const LexedTemplate* kept = base::load_acquire(lexed_);
+  const LexedTemplate& lexed = kept != nullptr ? *kept : lex();
+  const TokenStream& made = lexed.made_;
+  const base::Array<LexedTemplate::Hole>& holes = lexed.holes_;
   // Each insertion is looked up once, among the call's bindings and then
   // those given; the output is then sized once from the template and its
   // insertions.
-  const Binding* inserted[kMaxHoles];
-  std::size_t records = made_.records().size();
-  std::size_t text = made_.text().size();
-  for (std::uint32_t i = 0; i < holes_.size(); ++i) {
+  const Binding* inserted[LexedTemplate::kMaxHoles];
+  std::size_t records = made.records().size();
+  std::size_t text = made.text().size();
+  for (std::uint32_t i = 0; i < holes.size(); ++i) {
     const base::TextView name =
-        names_.view().substr(holes_[i].name_start, holes_[i].name_len);
-    const Binding* binding = find_binding(bindings, name);
-    if (binding == nullptr) {
-      binding = find_binding(given, name);
-      if (binding == nullptr) {
+        lexed.names_.view().substr(holes[i].name_start, holes[i].name_len);
+    // Most names differ in length, told apart before any byte is read.
+    // The two lists have a loop each, not one function called twice, which
+    // -Og would not inline.
+    const Binding* binding = bindings.begin();
+    while (binding != bindings.end() &&
+           !(binding->name_size == name.size() &&
+             base::TextView(binding->name, name.size()) == name)) {
+      ++binding;
+    }
+    if (binding == bindings.end()) {
+      binding = given.begin();
+      while (binding != given.end() &&
+             !(binding->name_size == name.size() &&
+               base::TextView(binding->name, name.size()) == name)) {
+        ++binding;
+      }
+      if (binding == given.end()) {
         fail(format_message("internal error: template names #{} unbound",
                             {name}));
       }
@@ -355,8 +379,8 @@ void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
   }
   out.reserve_more(records, text);
   std::uint32_t done = 0;
-  for (std::uint32_t i = 0; i < holes_.size(); ++i) {
-    out.append(made_, done, holes_[i].at);
+  for (std::uint32_t i = 0; i < holes.size(); ++i) {
+    out.append(made, done, holes[i].at);
     const Binding& binding = *inserted[i];
     switch (binding.kind) {
       case Binding::Kind::Stream:
@@ -369,29 +393,9 @@ void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
         out.string_literal({binding.literal, binding.literal_size});
         break;
     }
-    done = holes_[i].at;
+    done = holes[i].at;
   }
-  out.append(made_, done, static_cast<std::uint32_t>(made_.records().size()));
-}
-
-void Template::expand_bound(TokenStream& out, base::View<Binding> given,
-                            base::View<Binding> bindings) const {
-  const LexedTemplate* lexed = base::load_acquire(lexed_);
-  if (lexed == nullptr) {
-    // Two threads may both lex a template that neither has kept yet; the
-    // first to finish keeps its own, the other drops its copy. A template
-    // that fails to lex (or finds no memory) keeps nothing, and the next
-    // expansion tries again.
-    const auto* made = new LexedTemplate(text_);
-    const LexedTemplate* seen = nullptr;
-    if (base::set_if_null(lexed_, made, seen)) {
-      lexed = made;
-    } else {
-      delete made;
-      lexed = seen;
-    }
-  }
-  lexed->expand_bound(out, given, bindings);
+  out.append(made, done, static_cast<std::uint32_t>(made.records().size()));
 }
 
 }  // namespace vantrelo::tokens

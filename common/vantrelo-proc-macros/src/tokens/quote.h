@@ -117,6 +117,7 @@ class LexedTemplate {
                   std::uint32_t end);
 
   friend class Template;
+  // Through a `Template` of this lexed form, where the expansion is.
   void expand_bound(TokenStream& out, base::View<Binding> given,
                     base::View<Binding> bindings) const;
 
@@ -158,8 +159,15 @@ class Template {
   }
 
  private:
+  friend class LexedTemplate;
+  constexpr explicit Template(const LexedTemplate* lexed) : lexed_(lexed) {}
+
+  // Generators expand only through here, and the template's whole
+  // expansion is in it: -Og makes every function a call of its own.
   void expand_bound(TokenStream& out, base::View<Binding> given,
                     base::View<Binding> bindings) const;
+  // The lexed form kept, made on the first call.
+  const LexedTemplate& lex() const;
 
   base::TextView text_;
   // Written once, by the first expansion to finish lexing; never freed.
