@@ -135,11 +135,19 @@ def ranges(codes):
     return out
 
 
+# Ranges per line of the header.
+PER_LINE = 6
+
+
 def emit(name, table):
-    lines = [f"inline constexpr XidRange {name}[] = {{"]
-    for first, last in table:
-        lines.append(f"    {{0x{first:04X}, 0x{last:04X}}},")
-    lines.append("};")
+    """A table as one string literal: a compiler reads a literal of a few
+    thousand characters for almost nothing, where the same ranges as an
+    array of pairs cost it as much as a thousand lines of code."""
+    lines = [f"inline constexpr char {name}[] ="]
+    for i in range(0, len(table), PER_LINE):
+        line = "".join(f"{first:06X}{last:06X} " for first, last in table[i:i + PER_LINE])
+        lines.append(f'    "{line}"')
+    lines[-1] += ";"
     return "\n".join(lines)
 
 
@@ -155,10 +163,10 @@ def main():
 
 namespace vantrelo::base::xid {{
 
-struct XidRange {{
-  char32_t first;
-  char32_t last;
-}};
+// Each range is kRangeLength characters: its first and its last code point
+// as six hexadecimal digits each, then a space. The ranges are sorted and
+// disjoint.
+inline constexpr unsigned kRangeLength = 13;
 
 // clang-format off
 {emit("kStart", start)}

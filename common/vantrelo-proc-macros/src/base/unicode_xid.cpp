@@ -9,15 +9,30 @@ namespace vantrelo::base {
 
 namespace {
 
+// The code point written as six hexadecimal digits (capitals) at `digits`.
+char32_t read_code_point(const char* digits) {
+  char32_t value = 0;
+  for (int i = 0; i < 6; ++i) {
+    const char d = digits[i];
+    value =
+        value * 16 + static_cast<char32_t>(d <= '9' ? d - '0' : d - 'A' + 10);
+  }
+  return value;
+}
+
+// Whether `c` is in one of the table's ranges (unicode_xid_tables.h has
+// their form), by a binary search of the ranges.
 template <std::size_t N>
-bool in_table(const xid::XidRange (&table)[N], char32_t c) {
+bool in_table(const char (&table)[N], char32_t c) {
+  static_assert((N - 1) % xid::kRangeLength == 0);
   std::size_t low = 0;
-  std::size_t high = N;
+  std::size_t high = (N - 1) / xid::kRangeLength;
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (c < table[mid].first) {
+    const char* range = table + mid * xid::kRangeLength;
+    if (c < read_code_point(range)) {
       high = mid;
-    } else if (c > table[mid].last) {
+    } else if (c > read_code_point(range + 6)) {
       low = mid + 1;
     } else {
       return true;
