@@ -107,13 +107,13 @@ const CORE_OPT_LEVEL: &str = "g";
 #[cfg(all(unix, not(vantrelo_cc_route)))]
 const CLANG_CORE_OPT: [&str; 2] = ["-O1", "-fno-inline"];
 
-/// Passes GCC runs at `-Og` that the core does without: off, they save a
-/// tenth of the core's compile and cost a macro use at most 1 % more
-/// (measured one by one, `bench/compile_cost.sh` and the core's cost per
-/// use). Given to GCC only: clang knows them not. User flags come after
-/// them too.
+/// Passes GCC runs at `-Og` that the core does without: off, they save an
+/// eighth of the core's compile and cost the core's own part of a macro use
+/// at most 2 % more (measured one by one and together, `bench/compile_cost.sh`
+/// and `bench/core_cost.py`; the passes that cost a use more were left on).
+/// Given to GCC only: clang knows them not. User flags come after them too.
 #[cfg(all(unix, not(vantrelo_cc_route)))]
-const GCC_PASSES_OFF: [&str; 8] = [
+const GCC_PASSES_OFF: [&str; 13] = [
     "-fno-forward-propagate",
     "-fno-guess-branch-probability",
     "-fno-cprop-registers",
@@ -122,6 +122,11 @@ const GCC_PASSES_OFF: [&str; 8] = [
     "-fno-reorder-blocks",
     "-fno-ipa-pure-const",
     "-fno-combine-stack-adjustments",
+    "-fno-compare-elim",
+    "-fno-shrink-wrap",
+    "-fno-lifetime-dse",
+    "-fno-tree-dominator-opts",
+    "-fno-tree-copy-prop",
 ];
 
 /// The function the bridge calls: a library without it links, as a shared
