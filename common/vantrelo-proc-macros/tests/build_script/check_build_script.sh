@@ -107,7 +107,7 @@ run CXX="$q" CC_SHELL_ESCAPED_FLAGS=1 CXXFLAGS="-DNAME='\"a b\"'" &&
 run CXX="$q" && check "no debug info, position-independent, C++20" logged '-std=c++20 -Og -fPIC'
 run CXX="$q" CXXFLAGS=-DUSER &&
   check "GCC: the passes the core does without turned off, before the user's flags" \
-    logged ' -Og .* -fno-forward-propagate .*-fno-combine-stack-adjustments -DUSER -c '
+    logged ' -Og .* -fno-forward-propagate .*-fno-combine-stack-adjustments .*-fno-tree-copy-prop -DUSER -c '
 for clang in 1 apple; do
   run CXX="$q" FAKE_CLANG=$clang CXXSTDLIB=c++ &&
     check "clang ($clang): -O1 without the inliner for the hot unit, -O0 for the cold one, no GCC passes, libc++ through -stdlib" bash -c \
