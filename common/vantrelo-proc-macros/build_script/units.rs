@@ -25,8 +25,14 @@ struct Source {
 /// other instead. A unit includes its files by their paths below `src/`, found
 /// through the include directory, and is rewritten only when its text
 /// changes, so that an unchanged build stays fresh.
-pub fn write_units(src: &str, parts: usize, layered: bool, out_dir: &str) -> Vec<&'static str> {
-    let mut sources = Vec::new();
+pub fn write_units(
+    src: &str,
+    parts: usize,
+    layered: bool,
+    out_dir: &str,
+) -> &'static [&'static str] {
+    #[allow(clippy::disallowed_methods)]
+    let mut sources = std::mem::ManuallyDrop::new(Vec::new());
     collect(src, "", &mut sources);
     // `parts` is at most CORE_UNITS.
     let mut totals = [0; crate::CORE_UNITS];
@@ -52,7 +58,7 @@ pub fn write_units(src: &str, parts: usize, layered: bool, out_dir: &str) -> Vec
         totals[smallest] += source.size;
         texts[smallest] = crate::concat(&[texts[smallest], "#include \"", source.path, "\"\n"]);
     }
-    let mut units = Vec::new();
+    let mut units = crate::list();
     for i in 0..parts {
         let text = texts[i];
         if text == HEADER {
@@ -67,7 +73,7 @@ pub fn write_units(src: &str, parts: usize, layered: bool, out_dir: &str) -> Vec
         }
         units.push(name);
     }
-    units
+    std::mem::ManuallyDrop::into_inner(units).leak()
 }
 
 /// Adds the `.cpp` files under `dir` (at `below_src` inside `src/`) to
