@@ -5,7 +5,8 @@
 #
 #   bench/compile_cost.sh [CRATE_DIR]
 #       the core as build.rs compiles it: its units, through a cargo build
-#       of the macro crate in a fresh target folder
+#       of the macro crate in a fresh target folder; each unit's total, then
+#       the sum
 #   bench/compile_cost.sh --each-file [CRATE_DIR] [FLAGS...]
 #       each .cpp under src/ compiled alone with FLAGS (default -O1), to see
 #       which files cost
@@ -23,10 +24,10 @@ trap 'rm -rf "$work"' EXIT
 
 # The instructions of the callgrind files in $work/cg, by the unit or file
 # each compiler process worked on (the assembler and the driver count too).
-sum() { # label
-  python3 - "$work/cg" "$1" <<'PY'
+sum() { # label [--units]
+  python3 - "$work/cg" "$@" <<'PY'
 import glob, re, sys
-total = 0
+total, units = 0, {}
 for path in glob.glob(sys.argv[1] + "/cg.*"):
     cmd, count = "", 0
     with open(path, errors="replace") as f:
@@ -38,6 +39,14 @@ for path in glob.glob(sys.argv[1] + "/cg.*"):
                 break
     if "--version" not in cmd:
         total += count
+        # The driver, the compiler proper and the assembler of a unit each
+        # name it (its source or its object) on their command line.
+        unit = re.search(r"vantrelo_core_[0-9]+", cmd)
+        if unit:
+            units[unit.group(0)] = units.get(unit.group(0), 0) + count
+if len(sys.argv) > 3:
+    for unit in sorted(units):
+        print(f"{units[unit]:14d}  {unit}")
 print(f"{total:14d}  {sys.argv[2]}")
 PY
 }
@@ -48,7 +57,7 @@ if [ -z "$each_file" ]; then
   mkdir -p "$work/cg"
   CXX="valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=$work/cg/cg.%p $cxx" \
     cargo build -q -p vantrelo-proc-macros --manifest-path "$root/Cargo.toml" --target-dir "$work/target"
-  sum "the core's units (${CXX:-g++} ${CXXFLAGS:-})"
+  sum "the core's units (${CXX:-g++} ${CXXFLAGS:-})" --units
   exit 0
 fi
 

@@ -16,7 +16,7 @@
 //!
 //! This script is compiled in every clean build of every user, so it is
 //! written to compile fast. What that costs in the code, measured in
-//! instructions of the rustc that compiles it (callgrind), is five rules,
+//! instructions of the rustc that compiles it (callgrind), is six rules,
 //! each enforced by `clippy.toml` (these lints are denied here):
 //!
 //! - Texts are leaked into `&'static str`, made by `concat` (and values
@@ -25,6 +25,10 @@
 //! - A `Command` is never dropped: `command` makes each, kept in a
 //!   `ManuallyDrop`, so that rustc compiles no drop code for it (and its
 //!   map of environment changes): 40 M.
+//! - Nor is a `Vec`, nor the bytes of a file read whole: lists of texts are
+//!   `List`s (`list`), a `ManuallyDrop`, the other `Vec`s are kept in one,
+//!   and `read_or_empty` leaks what it read, so that no call that one of
+//!   them outlives needs its drop code on the way out: 36 M.
 //! - No formatting macro but in `concat`, `shown`, `say` (cargo's lines)
 //!   and `fail` (the message that ends the script): 38 M.
 //! - Index loops, not iterator adapters, and `arg` in a loop, not the
@@ -34,17 +38,18 @@
 //!   190 M.
 //!
 //! Plain Rust otherwise: the other values it owns (files, children, folder
-//! entries, file contents) are dropped, as keeping them saved less than
-//! 10 M each. Each figure above is what its rule saved when it was
-//! measured; with the five rules the script compiles in 0.67 G
-//! instructions (with none, before the failures' causes and the
-//! instrumenting flags came, it took 0.96 G). The compilers are child
-//! processes that the script polls, with no threads. Its modules read
-//! alone: `units` (which files, in which unit), `toolchain` (the variables
-//! that choose the compiler and its flags), `shell_words` (their quoting),
-//! `jobserver` (running the compiles within cargo's jobs), `archive`
-//! (checking the library made), `diagnosis` (why a compile failed) and
-//! `msvc` (the flags of the route through `cc` for MSVC).
+//! entries, the jobserver) are dropped, as keeping them saved less than
+//! 10 M each (2 to 6 M). Each figure above is what its rule saved when it
+//! was measured; with the six rules rustc compiles the script in 0.64 G
+//! instructions, as cargo compiles a dependency's build script (with none,
+//! before the failures' causes and the instrumenting flags came, it took
+//! 0.96 G). The compilers are child processes that the script polls, with
+//! no threads. Its modules read alone: `units` (which files, in which
+//! unit), `toolchain` (the variables that choose the compiler and its
+//! flags), `shell_words` (their quoting), `jobserver` (running the compiles
+//! within cargo's jobs), `archive` (checking the library made), `diagnosis`
+//! (why a compile failed) and `msvc` (the flags of the route through `cc`
+//! for MSVC).
 
 #![deny(clippy::disallowed_macros, clippy::disallowed_methods)]
 // Index loops (see above).
@@ -170,12 +175,12 @@ fn main() {
     {
         let tools = toolchain::Toolchain::from_env();
         let units = units::write_units(src, parts, tools.clang, out_dir);
-        compile(&tools, &units, src, out_dir);
+        compile(&tools, units, src, out_dir);
     }
     #[cfg(any(not(unix), vantrelo_cc_route))]
     {
         let units = units::write_units(src, parts, false, out_dir);
-        compile(&units, src, out_dir);
+        compile(units, src, out_dir);
     }
 }
 
@@ -238,9 +243,18 @@ fn find(haystack: &[u8], needle: &[u8], from: usize) -> Option<usize> {
     None
 }
 
+/// A list of texts, never dropped (see the top).
+type List = std::mem::ManuallyDrop<Vec<&'static str>>;
+
+/// An empty `List`.
+fn list() -> List {
+    #[allow(clippy::disallowed_methods)]
+    std::mem::ManuallyDrop::new(Vec::new())
+}
+
 /// A file's bytes, or nothing when it cannot be read.
-fn read_or_empty(path: &str) -> Vec<u8> {
-    std::fs::read(path).unwrap_or_default()
+fn read_or_empty(path: &str) -> &'static [u8] {
+    std::fs::read(path).unwrap_or_default().leak()
 }
 
 /// Compiles the units and archives the objects, running everything in
@@ -257,7 +271,8 @@ fn compile(tools: &toolchain::Toolchain, units: &[&str], src: &str, out_dir: &st
     let opt = concat(&["-O", CORE_OPT_LEVEL]);
     let include = link_sources(src, out_dir);
     let ours = ["-fPIC", "-Wall", "-Wextra", "-I", include];
-    let mut slots = Vec::new();
+    #[allow(clippy::disallowed_methods)]
+    let mut slots = std::mem::ManuallyDrop::new(Vec::new());
     for unit in units {
         let mut command = command(tools.compiler[0], &tools.compiler[1..]);
         command.arg("-std=c++20");
@@ -278,7 +293,7 @@ fn compile(tools: &toolchain::Toolchain, units: &[&str], src: &str, out_dir: &st
                 command.arg(arg);
             }
         }
-        for &arg in &tools.flags {
+        for &arg in tools.flags.iter() {
             command.arg(arg);
         }
         command.arg("-c").arg(unit).arg("-o").arg(object_of(unit));
@@ -312,11 +327,11 @@ fn compile(tools: &toolchain::Toolchain, units: &[&str], src: &str, out_dir: &st
             Slot::Ended(status) => {
                 // A warning of a unit that compiled is kept for `cargo -vv`.
                 let log = read_or_empty(log_of(out_dir, unit));
-                let _ = std::io::stderr().write_all(&log);
+                let _ = std::io::stderr().write_all(log);
                 if status.success() {
                     continue;
                 }
-                let first = diagnosis::first_error(&log);
+                let first = diagnosis::first_error(log);
                 let line = [" failed on ", unit, " (", shown(status), ")"];
                 errors = concat(&[errors, "\nerror: `", compiler, "`", source, concat(&line)]);
                 if !first.is_empty() {
@@ -325,13 +340,13 @@ fn compile(tools: &toolchain::Toolchain, units: &[&str], src: &str, out_dir: &st
                 if reason.is_empty() && !choose {
                     use std::os::unix::process::ExitStatusExt;
                     reason = diagnosis::cause(&diagnosis::Failure {
-                        log: &log,
+                        log,
                         compiler: &tools.compiler,
                         flags: &tools.flags,
                         flag_sources: &tools.flag_sources,
                         killed: status.signal().is_some(),
                     });
-                    choose = diagnosis::rejects_cxx20(&log);
+                    choose = diagnosis::rejects_cxx20(log);
                 }
             }
             // The first that cannot start stops the rest.
@@ -419,7 +434,7 @@ fn archive(tools: &toolchain::Toolchain, units: &[&str], out_dir: &str) {
             SET_AR,
         ])),
     }
-    let found = archive::read(&read_or_empty(library), ENTRY);
+    let found = archive::read(read_or_empty(library), ENTRY);
     if !found.runtime_symbol.is_empty() {
         let mut asked = "";
         for i in 0..tools.instrumenting.len() {
@@ -536,19 +551,19 @@ fn compile(units: &[&'static str], src: &str, out_dir: &str) {
         command.arg("-c").arg("-o").arg(object);
     }
     command.arg(concat(&[out_dir, "/", units[0]]));
-    let log = match command.output() {
+    let log: &[u8] = match command.output() {
         Ok(output) => {
             let mut log = output.stdout;
             log.extend_from_slice(&output.stderr);
-            log
+            log.leak()
         }
-        Err(_) => Vec::new(),
+        Err(_) => b"",
     };
     use std::io::Write;
-    let _ = std::io::stderr().write_all(&log);
-    let first = diagnosis::first_error(&log);
-    let mut flags = Vec::new();
-    let mut sources = Vec::new();
+    let _ = std::io::stderr().write_all(log);
+    let first = diagnosis::first_error(log);
+    let mut flags = list();
+    let mut sources = list();
     for arg in build.get_compiler().args() {
         if let Some(arg) = arg.to_str() {
             flags.push(concat(&[arg]));
@@ -556,14 +571,14 @@ fn compile(units: &[&'static str], src: &str, out_dir: &str) {
         }
     }
     let reason = diagnosis::cause(&diagnosis::Failure {
-        log: &log,
+        log,
         compiler: &[program],
         flags: &flags,
         flag_sources: &sources,
         killed: false,
     });
     let mut choose = "";
-    if first.is_empty() || diagnosis::rejects_cxx20(&log) {
+    if first.is_empty() || diagnosis::rejects_cxx20(log) {
         choose = "\nChoose the compiler with CXX (or HOST_CXX), or the Visual Studio environment";
     }
     fail(concat(&[

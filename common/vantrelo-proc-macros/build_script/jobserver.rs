@@ -72,13 +72,13 @@ impl Jobserver {
     /// read nor written.
     fn from_env() -> Option<Jobserver> {
         let nonblocking = O_NONBLOCK?;
-        let mut words = Vec::new();
+        let mut words = crate::list();
         let flags = crate::var("CARGO_MAKEFLAGS").unwrap_or("");
         let _ = crate::shell_words::split(flags, true, &mut words);
         // The value of the last word that names it (cargo writes two
         // spellings).
         let mut auth = "";
-        for word in &words {
+        for word in words.iter() {
             for &prefix in &["--jobserver-auth=", "--jobserver-fds="] {
                 if let Some(value) = word.strip_prefix(prefix) {
                     auth = value;

@@ -7,21 +7,21 @@ use std::env;
 use std::path::Path;
 use std::process::Stdio;
 
-use crate::{concat, fail, find, var};
+use crate::{concat, fail, find, list, var, List};
 
 pub struct Toolchain {
     /// The compiler and the arguments that come with it: a wrapper's
     /// (`ccache g++` is the program `ccache` and the argument `g++`), the
     /// target's.
-    pub compiler: Vec<&'static str>,
+    pub compiler: List,
     /// ` (from VAR)`, naming the variable that chose the compiler, or nothing.
     pub compiler_source: &'static str,
-    pub archiver: Vec<&'static str>,
+    pub archiver: List,
     pub archiver_source: &'static str,
     /// `CPPFLAGS`, then `CXXFLAGS`, then what must come after them.
-    pub flags: Vec<&'static str>,
+    pub flags: List,
     /// The variable each flag came from (`build.rs` for those it adds).
-    pub flag_sources: Vec<&'static str>,
+    pub flag_sources: List,
     /// The C++ standard library to link (`stdc++`, `c++`), or nothing.
     pub stdlib: &'static str,
     /// What to add about libc++ when the compile fails, or nothing.
@@ -34,7 +34,7 @@ pub struct Toolchain {
     pub clang: bool,
     /// The user's flags that instrument code (a sanitizer, coverage,
     /// profiling), which the flags added after them undo.
-    pub instrumenting: Vec<&'static str>,
+    pub instrumenting: List,
 }
 
 /// Flags that make the compiler instrument code with calls into a runtime
@@ -62,14 +62,14 @@ impl Toolchain {
             compiler.push(found);
             version
         } else {
-            version_of(compiler[0], &compiler[1..]).unwrap_or_default()
+            version_of(compiler[0], &compiler[1..]).unwrap_or(b"")
         };
         let (mut archiver, archiver_source) = vars.tool("AR");
         if archiver.is_empty() {
             archiver.push("ar");
         }
-        let mut flags = Vec::new();
-        let mut flag_sources = Vec::new();
+        let mut flags = list();
+        let mut flag_sources = list();
         vars.flags("CPPFLAGS", &mut flags, &mut flag_sources);
         vars.flags("CXXFLAGS", &mut flags, &mut flag_sources);
 
@@ -105,8 +105,8 @@ impl Toolchain {
         // LLVM's clang (`clang version 16.0.6`, `Debian clang version …`) or
         // Apple's (`Apple clang version 15.0.0 (clang-1500.3.9.4)`); GCC by
         // its copyright line, printed in English.
-        let clang = find(&version, b"clang version", 0).is_some();
-        let gcc = !clang && find(&version, b"Free Software Foundation", 0).is_some();
+        let clang = find(version, b"clang version", 0).is_some();
+        let gcc = !clang && find(version, b"Free Software Foundation", 0).is_some();
         let mut libcxx_hint = "";
         if stdlib.starts_with("c++") && !libcxx_default && !asks_libcxx {
             if !clang {
@@ -141,7 +141,7 @@ impl Toolchain {
         // out of the flags and the compiler's words, and the flags that
         // undo the other instrumenting ones come after them, each where
         // the compiler takes it.
-        let mut instrumenting = Vec::new();
+        let mut instrumenting = list();
         let mut kept = 0;
         for i in 0..flags.len() {
             let flag = flags[i];
@@ -233,7 +233,7 @@ fn accepts(compiler: &[&str], flag: &str) -> bool {
 
 /// What `program args --version` prints, in English whatever the user's
 /// language; `None` when it does not run.
-fn version_of(program: &str, args: &[&str]) -> Option<Vec<u8>> {
+fn version_of(program: &str, args: &[&str]) -> Option<&'static [u8]> {
     let mut command = crate::command(program, args);
     let output = command
         .arg("--version")
@@ -241,13 +241,13 @@ fn version_of(program: &str, args: &[&str]) -> Option<Vec<u8>> {
         .stderr(Stdio::null())
         .output();
     match output {
-        Ok(output) => Some(output.stdout),
+        Ok(output) => Some(output.stdout.leak()),
         Err(_) => None,
     }
 }
 
 /// The first of `c++`, `g++` and `clang++` that runs, and its version text.
-fn default_compiler() -> (&'static str, Vec<u8>) {
+fn default_compiler() -> (&'static str, &'static [u8]) {
     for &candidate in &["c++", "g++", "clang++"] {
         if let Some(version) = version_of(candidate, &[]) {
             return (candidate, version);
@@ -348,8 +348,8 @@ impl HostVars {
     /// an existing file is that file, spaces and all; anything else is
     /// split with shell quoting. A relative path is made absolute, since
     /// the compiler runs in `OUT_DIR`.
-    fn tool(&self, var: &'static str) -> (Vec<&'static str>, &'static str) {
-        let mut words = Vec::new();
+    fn tool(&self, var: &'static str) -> (List, &'static str) {
+        let mut words = list();
         let Some((name, value)) = self.get(var) else {
             return (words, "");
         };
