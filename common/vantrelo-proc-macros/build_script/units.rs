@@ -129,16 +129,19 @@ pub const COLD_UNIT: &str = "vantrelo_core_1.cpp";
 
 /// Whether the source is cold: code that runs a few times a use and calls
 /// the layers below it for its work (the generators, the registry), or
-/// that runs only for some items or on failure (the attribute reader, the
-/// generics' renderings, the failure messages). Compiled at `-O0` by
-/// clang, it costs a use a few hundred instructions more and saves a
-/// quarter of the core's compile.
+/// that runs only for some items, on failure or once a process (the
+/// attribute reader, the generics' renderings, the failure messages, the
+/// decoding of UTF-8 for non-ASCII names and messages, the lexing of each
+/// template). Compiled at `-O0` by clang, it costs a use a few hundred
+/// instructions more and saves a quarter of the core's compile.
 fn is_cold(path: &str) -> bool {
     path.starts_with("generators/")
         || path == "registry.cpp"
         || path == "item/attributes.cpp"
         || path == "item/generics.cpp"
         || path == "tokens/errors.cpp"
+        || path == "tokens/template_lexer.cpp"
+        || path == "base/utf8.cpp"
 }
 
 /// Whether source `a` goes before source `b`: more code first, then by
