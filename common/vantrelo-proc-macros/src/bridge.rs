@@ -17,7 +17,6 @@ use std::ffi::c_void;
 /// Mirrors `vt_record` in `src/abi.h`. Crate-visible, like the layouts and
 /// kinds below, for the test crate that stands in for the core.
 #[repr(C)]
-#[derive(Clone, Copy)]
 pub(crate) struct Record {
     pub(crate) kind: u8,
     pub(crate) flag: u8,
@@ -72,6 +71,9 @@ pub(crate) const LIT_SOURCE: u8 = 3;
 
 pub(crate) const STATUS_OK: u32 = 0;
 
+/// The enclosing group of a top-level open record, while flattening.
+const NO_GROUP: u32 = u32::MAX;
+
 fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {
         Delimiter::Parenthesis => 0,
@@ -87,8 +89,17 @@ fn delimiter_of(code: u8) -> Delimiter {
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
         3 => Delimiter::None,
-        _ => panic!("vantrelo core bug: unknown delimiter {code}"),
+        _ => core_bug(format_args!("unknown delimiter {code}")),
     }
+}
+
+/// Ends the expansion on a malformed record of the core's: every such panic
+/// goes through this one function, so that the messages cost one formatting
+/// site each and no generic `expect` or closure.
+#[cold]
+#[inline(never)]
+fn core_bug(what: std::fmt::Arguments<'_>) -> ! {
+    panic!("vantrelo core bug: {what}")
 }
 
 /// The flattened input: records, their texts, and the tree each record
@@ -119,47 +130,54 @@ fn flatten(stream: TokenStream) -> Input {
         text: String::new(),
         trees: Vec::new(),
     };
-    // Each level: the iterator over its trees and the index of its open record.
-    let mut levels = vec![(stream.into_iter(), usize::MAX)];
-    while let Some((trees, open)) = levels.last_mut() {
+    // The iterators of the groups being walked, innermost last. The record
+    // of each open group holds the index of the enclosing group's record
+    // until its close is known (`NO_GROUP` outside every group).
+    let mut levels = Vec::new();
+    levels.push(stream.into_iter());
+    let mut open = NO_GROUP;
+    while let Some(trees) = levels.last_mut() {
         let Some(tree) = trees.next() else {
-            let open = *open;
             levels.pop();
-            if open != usize::MAX {
-                let close = input.records.len();
-                let flag = input.records[open].flag;
-                input.records[open].value = close as u32;
+            if open != NO_GROUP {
+                let close = input.records.len() as u32;
+                let record = &mut input.records[open as usize];
+                open = record.value;
+                record.value = close;
+                let flag = record.flag;
                 input.push(GROUP_CLOSE, flag, 0, input.text.len(), None);
             }
             continue;
         };
         let start = input.text.len();
-        match &tree {
+        let (kind, flag, value) = match &tree {
             TokenTree::Group(group) => {
-                let index = input.records.len();
-                let inner = group.stream();
-                let code = delimiter_code(group.delimiter());
-                input.push(GROUP_OPEN, code, 0, start, Some(tree));
-                levels.push((inner.into_iter(), index));
+                levels.push(group.stream().into_iter());
+                let outer = open;
+                open = input.records.len() as u32;
+                (GROUP_OPEN, delimiter_code(group.delimiter()), outer)
             }
-            TokenTree::Ident(ident) => {
+            TokenTree::Punct(punct) => {
+                let joint = u8::from(punct.spacing() == Spacing::Joint);
+                (PUNCT, joint, punct.as_char() as u32)
+            }
+            TokenTree::Ident(_) | TokenTree::Literal(_) => {
                 // Written straight into the buffer: no string per token,
                 // and through `fmt::write` itself, which is compiled
                 // optimised, rather than `write!`, whose layers are compiled
                 // with this crate, unoptimised in a dev build.
-                let _ = std::fmt::write(&mut input.text, format_args!("{ident}"));
-                let raw = u8::from(input.text[start..].starts_with("r#"));
-                input.push(IDENT, raw, 0, start, Some(tree));
+                let _ = std::fmt::write(&mut input.text, format_args!("{tree}"));
+                if let TokenTree::Ident(_) = tree {
+                    let bytes = input.text.as_bytes();
+                    let raw =
+                        bytes.len() > start + 1 && bytes[start] == b'r' && bytes[start + 1] == b'#';
+                    (IDENT, u8::from(raw), 0)
+                } else {
+                    (LITERAL, 0, 0)
+                }
             }
-            TokenTree::Punct(punct) => {
-                let joint = u8::from(punct.spacing() == Spacing::Joint);
-                input.push(PUNCT, joint, punct.as_char() as u32, start, Some(tree));
-            }
-            TokenTree::Literal(literal) => {
-                let _ = std::fmt::write(&mut input.text, format_args!("{literal}"));
-                input.push(LITERAL, 0, 0, start, Some(tree));
-            }
-        }
+        };
+        input.push(kind, flag, value, start, Some(tree));
     }
     input
 }
@@ -199,20 +217,20 @@ fn literal(kind: u8, text: &str) -> Literal {
         LIT_STRING => Literal::string(text),
         LIT_INTEGER => match decimal(text) {
             Some(value) => Literal::u128_unsuffixed(value),
-            None => panic!("vantrelo core bug: bad integer {text:?}"),
+            None => core_bug(format_args!("bad integer {text:?}")),
         },
         LIT_INTEGER_USIZE => match decimal(text) {
             Some(value) if value <= usize::MAX as u128 => Literal::usize_suffixed(value as usize),
-            _ => panic!("vantrelo core bug: bad usize {text:?}"),
+            _ => core_bug(format_args!("bad usize {text:?}")),
         },
-        LIT_SOURCE => {
-            let mut literal: Literal = text
-                .parse()
-                .unwrap_or_else(|_| panic!("vantrelo core bug: bad literal {text:?}"));
-            literal.set_span(Span::call_site());
-            literal
-        }
-        _ => panic!("vantrelo core bug: unknown literal kind {kind}"),
+        LIT_SOURCE => match text.parse::<Literal>() {
+            Ok(mut literal) => {
+                literal.set_span(Span::call_site());
+                literal
+            }
+            Err(_) => core_bug(format_args!("bad literal {text:?}")),
+        },
+        _ => core_bug(format_args!("unknown literal kind {kind}")),
     }
 }
 
@@ -237,8 +255,10 @@ fn decimal(text: &str) -> Option<u128> {
 
 fn text_of<'a>(text: &'a str, record: &Record) -> &'a str {
     let start = record.text_start as usize;
-    text.get(start..start + record.text_len as usize)
-        .expect("vantrelo core bug: output text out of range")
+    match text.get(start..start + record.text_len as usize) {
+        Some(text) => text,
+        None => core_bug(format_args!("output text out of range")),
+    }
 }
 
 /// The characters `Punct::new` takes, by code.
@@ -270,15 +290,17 @@ fn finish(
     streams: &mut Vec<TokenStream>,
 ) -> TokenStream {
     if streams.len() == level.streams {
-        return trees.drain(level.trees..).collect();
+        return trees.split_off(level.trees).into_iter().collect();
     }
     if trees.len() > level.trees {
-        streams.push(trees.drain(level.trees..).collect());
+        streams.push(trees.split_off(level.trees).into_iter().collect());
     }
     if streams.len() == level.streams + 1 {
-        return streams.pop().unwrap_or_default();
+        if let Some(stream) = streams.pop() {
+            return stream;
+        }
     }
-    streams.drain(level.streams..).collect()
+    streams.split_off(level.streams).into_iter().collect()
 }
 
 /// Rebuilds the core's output into trees. This runs unoptimised in users'
@@ -289,7 +311,10 @@ fn finish(
 /// but its last, which the core flags and which moves it: cloning a group is
 /// a round trip. Every malformed record panics as a core bug.
 fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
-    let text = std::str::from_utf8(text).expect("vantrelo core bug: output text is not UTF-8");
+    let text = match std::str::from_utf8(text) {
+        Ok(text) => text,
+        Err(error) => core_bug(format_args!("output text is not UTF-8: {error:?}")),
+    };
     let trees: &mut [Option<TokenTree>] = &mut input.trees;
     let call_site = Span::call_site();
     let count = records.len();
@@ -316,10 +341,9 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             }
             PUNCT => {
                 let code = record.value;
-                assert!(
-                    code < 0x80 && PUNCTS[code as usize],
-                    "vantrelo core bug: bad punct {code}"
-                );
+                if code >= 0x80 || !PUNCTS[code as usize] {
+                    core_bug(format_args!("bad punct {code}"));
+                }
                 let spacing = if record.flag != 0 {
                     Spacing::Joint
                 } else {
@@ -337,44 +361,54 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 continue;
             }
             GROUP_CLOSE => {
-                let level = open.pop().expect("vantrelo core bug: unbalanced output");
+                let Some(level) = open.pop() else {
+                    core_bug(format_args!("unbalanced output"));
+                };
                 let closing = delimiter_of(record.flag);
-                assert!(
-                    closing == level.delimiter,
-                    "vantrelo core bug: a group opened with {:?} closed with {closing:?}",
-                    level.delimiter
-                );
+                if closing != level.delimiter {
+                    core_bug(format_args!(
+                        "a group opened with {:?} closed with {closing:?}",
+                        level.delimiter
+                    ));
+                }
                 let inner = finish(&level, &mut stack, &mut streams);
                 TokenTree::Group(Group::new(level.delimiter, inner))
             }
             OUT_COPY => {
-                let original = trees
-                    .get_mut(record.value as usize)
-                    .expect("vantrelo core bug: copy of a missing input tree");
-                let copy = if record.flag != 0 {
-                    original.take()
-                } else {
-                    original.clone()
+                let Some(original) = trees.get_mut(record.value as usize) else {
+                    core_bug(format_args!("copy of a missing input tree"));
                 };
-                copy.expect("vantrelo core bug: copy of a group close or of a moved tree")
+                match original {
+                    Some(tree) if record.flag == 0 => tree.clone(),
+                    _ => match original.take() {
+                        Some(tree) => tree,
+                        None => core_bug(format_args!("copy of a group close or of a moved tree")),
+                    },
+                }
             }
             OUT_SOURCE => {
                 let source = text_of(text, record);
-                let parsed: TokenStream = source
-                    .parse()
-                    .unwrap_or_else(|_| panic!("vantrelo core bug: bad source text {source:?}"));
-                let level = open.last().unwrap_or(&whole);
+                let parsed = match source.parse::<TokenStream>() {
+                    Ok(parsed) => parsed,
+                    Err(_) => core_bug(format_args!("bad source text {source:?}")),
+                };
+                let level = match open.last() {
+                    Some(level) => level,
+                    None => &whole,
+                };
                 if stack.len() > level.trees {
-                    streams.push(stack.drain(level.trees..).collect());
+                    streams.push(stack.split_off(level.trees).into_iter().collect());
                 }
                 streams.push(parsed);
                 continue;
             }
-            kind => panic!("vantrelo core bug: unknown output record {kind}"),
+            kind => core_bug(format_args!("unknown output record {kind}")),
         };
         stack.push(tree);
     }
-    assert!(open.is_empty(), "vantrelo core bug: unclosed output group");
+    if !open.is_empty() {
+        core_bug(format_args!("unclosed output group"));
+    }
     finish(&whole, &mut stack, &mut streams)
 }
 
