@@ -13,6 +13,7 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
+use std::fmt::Debug;
 
 /// Mirrors `vt_record` in `src/abi.h`. Crate-visible, like the layouts and
 /// kinds below, for the test crate that stands in for the core.
@@ -83,23 +84,38 @@ fn delimiter_code(delimiter: Delimiter) -> u8 {
     }
 }
 
+/// The start of the message of a group closed with another delimiter than
+/// its open's, by the open's code; the closing delimiter follows.
+const MISMATCHED: [&str; 4] = [
+    "a group opened with Parenthesis closed with ",
+    "a group opened with Brace closed with ",
+    "a group opened with Bracket closed with ",
+    "a group opened with None closed with ",
+];
+
 fn delimiter_of(code: u8) -> Delimiter {
     match code {
         0 => Delimiter::Parenthesis,
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
         3 => Delimiter::None,
-        _ => core_bug(format_args!("unknown delimiter {code}")),
+        _ => core_bug("unknown delimiter ", Some(&u32::from(code))),
     }
 }
 
-/// Ends the expansion on a malformed record of the core's: every such panic
-/// goes through this one function, so that the messages cost one formatting
-/// site each and no generic `expect` or closure.
+/// Ends the expansion on a malformed record of the core's: "vantrelo core
+/// bug: ", `what`, then `value` in its debug form when there is one (a
+/// number as written, a text quoted). Every such panic comes here, with its
+/// value as a `dyn Debug`: each message site costs rustc a call, not a
+/// formatting site of its own, a generic `expect` or a closure. Numbers are
+/// passed as `u32`, whose debug form is its decimal one, for one instance.
 #[cold]
 #[inline(never)]
-fn core_bug(what: std::fmt::Arguments<'_>) -> ! {
-    panic!("vantrelo core bug: {what}")
+fn core_bug(what: &str, value: Option<&dyn Debug>) -> ! {
+    match value {
+        Some(value) => panic!("vantrelo core bug: {what}{value:?}"),
+        None => panic!("vantrelo core bug: {what}"),
+    }
 }
 
 /// The flattened input: records, their texts, and the tree each record
@@ -158,7 +174,7 @@ fn flatten(stream: TokenStream) -> Input {
                 (GROUP_OPEN, delimiter_code(group.delimiter()), outer)
             }
             TokenTree::Punct(punct) => {
-                let joint = u8::from(punct.spacing() == Spacing::Joint);
+                let joint = u8::from(matches!(punct.spacing(), Spacing::Joint));
                 (PUNCT, joint, punct.as_char() as u32)
             }
             TokenTree::Ident(_) | TokenTree::Literal(_) => {
@@ -217,20 +233,20 @@ fn literal(kind: u8, text: &str) -> Literal {
         LIT_STRING => Literal::string(text),
         LIT_INTEGER => match decimal(text) {
             Some(value) => Literal::u128_unsuffixed(value),
-            None => core_bug(format_args!("bad integer {text:?}")),
+            None => core_bug("bad integer ", Some(&text)),
         },
         LIT_INTEGER_USIZE => match decimal(text) {
             Some(value) if value <= usize::MAX as u128 => Literal::usize_suffixed(value as usize),
-            _ => core_bug(format_args!("bad usize {text:?}")),
+            _ => core_bug("bad usize ", Some(&text)),
         },
         LIT_SOURCE => match text.parse::<Literal>() {
             Ok(mut literal) => {
                 literal.set_span(Span::call_site());
                 literal
             }
-            Err(_) => core_bug(format_args!("bad literal {text:?}")),
+            Err(_) => core_bug("bad literal ", Some(&text)),
         },
-        _ => core_bug(format_args!("unknown literal kind {kind}")),
+        _ => core_bug("unknown literal kind ", Some(&u32::from(kind))),
     }
 }
 
@@ -238,17 +254,27 @@ fn literal(kind: u8, text: &str) -> Literal {
 /// Read here rather than by `str::parse`, whose generic machinery would be
 /// compiled into the crate twice over in every build of it.
 fn decimal(text: &str) -> Option<u128> {
-    if text.is_empty() {
+    // Past this, one more digit overflows (u128::MAX ends in 5).
+    const LIMIT: u128 = u128::MAX / 10;
+    let bytes = text.as_bytes();
+    if bytes.is_empty() {
         return None;
     }
+    // An index loop of plain operations: `checked_mul` and the iterator
+    // would each be compiled anew into the crate.
     let mut value: u128 = 0;
-    for &byte in text.as_bytes() {
+    let mut i = 0;
+    while i < bytes.len() {
+        let byte = bytes[i];
         if !byte.is_ascii_digit() {
             return None;
         }
-        value = value
-            .checked_mul(10)?
-            .checked_add(u128::from(byte - b'0'))?;
+        let digit = (byte - b'0') as u128;
+        if value > LIMIT || (value == LIMIT && digit > 5) {
+            return None;
+        }
+        value = value * 10 + digit;
+        i += 1;
     }
     Some(value)
 }
@@ -257,7 +283,7 @@ fn text_of<'a>(text: &'a str, record: &Record) -> &'a str {
     let start = record.text_start as usize;
     match text.get(start..start + record.text_len as usize) {
         Some(text) => text,
-        None => core_bug(format_args!("output text out of range")),
+        None => core_bug("output text out of range", None),
     }
 }
 
@@ -273,10 +299,12 @@ const PUNCTS: [bool; 128] = {
     table
 };
 
-/// One group being rebuilt: its delimiter, where its trees start on the tree
-/// stack and where its streams start on the stream stack.
+/// One group being rebuilt: its delimiter and the delimiter's code, where
+/// its trees start on the tree stack and where its streams start on the
+/// stream stack.
 struct Level {
     delimiter: Delimiter,
+    code: u8,
     trees: usize,
     streams: usize,
 }
@@ -313,7 +341,7 @@ fn finish(
 fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     let text = match std::str::from_utf8(text) {
         Ok(text) => text,
-        Err(error) => core_bug(format_args!("output text is not UTF-8: {error:?}")),
+        Err(error) => core_bug("output text is not UTF-8: ", Some(&error)),
     };
     let trees: &mut [Option<TokenTree>] = &mut input.trees;
     let call_site = Span::call_site();
@@ -322,6 +350,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     let mut streams: Vec<TokenStream> = Vec::new();
     let whole = Level {
         delimiter: Delimiter::None,
+        code: 3,
         trees: 0,
         streams: 0,
     };
@@ -342,7 +371,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             PUNCT => {
                 let code = record.value;
                 if code >= 0x80 || !PUNCTS[code as usize] {
-                    core_bug(format_args!("bad punct {code}"));
+                    core_bug("bad punct ", Some(&code));
                 }
                 let spacing = if record.flag != 0 {
                     Spacing::Joint
@@ -355,6 +384,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             GROUP_OPEN => {
                 open.push(Level {
                     delimiter: delimiter_of(record.flag),
+                    code: record.flag,
                     trees: stack.len(),
                     streams: streams.len(),
                 });
@@ -362,27 +392,24 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             }
             GROUP_CLOSE => {
                 let Some(level) = open.pop() else {
-                    core_bug(format_args!("unbalanced output"));
+                    core_bug("unbalanced output", None);
                 };
                 let closing = delimiter_of(record.flag);
-                if closing != level.delimiter {
-                    core_bug(format_args!(
-                        "a group opened with {:?} closed with {closing:?}",
-                        level.delimiter
-                    ));
+                if record.flag != level.code {
+                    core_bug(MISMATCHED[level.code as usize], Some(&closing));
                 }
                 let inner = finish(&level, &mut stack, &mut streams);
                 TokenTree::Group(Group::new(level.delimiter, inner))
             }
             OUT_COPY => {
                 let Some(original) = trees.get_mut(record.value as usize) else {
-                    core_bug(format_args!("copy of a missing input tree"));
+                    core_bug("copy of a missing input tree", None);
                 };
                 match original {
                     Some(tree) if record.flag == 0 => tree.clone(),
                     _ => match original.take() {
                         Some(tree) => tree,
-                        None => core_bug(format_args!("copy of a group close or of a moved tree")),
+                        None => core_bug("copy of a group close or of a moved tree", None),
                     },
                 }
             }
@@ -390,7 +417,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 let source = text_of(text, record);
                 let parsed = match source.parse::<TokenStream>() {
                     Ok(parsed) => parsed,
-                    Err(_) => core_bug(format_args!("bad source text {source:?}")),
+                    Err(_) => core_bug("bad source text ", Some(&source)),
                 };
                 let level = match open.last() {
                     Some(level) => level,
@@ -402,12 +429,12 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 streams.push(parsed);
                 continue;
             }
-            kind => core_bug(format_args!("unknown output record {kind}")),
+            kind => core_bug("unknown output record ", Some(&u32::from(kind))),
         };
         stack.push(tree);
     }
     if !open.is_empty() {
-        core_bug(format_args!("unclosed output group"));
+        core_bug("unclosed output group", None);
     }
     finish(&whole, &mut stack, &mut streams)
 }
@@ -443,9 +470,9 @@ pub fn expand(name: &str, item: TokenStream) -> TokenStream {
         // A panic in here unwinds through `expansion`, which frees it.
         return rebuild(expansion.records(), expansion.text(), input);
     }
-    let message = String::from_utf8_lossy(expansion.text()).into_owned();
-    drop(expansion);
-    fail(&message)
+    // A panic here unwinds through `expansion` too, after the message is
+    // formatted.
+    fail(&String::from_utf8_lossy(expansion.text()))
 }
 
 /// The failure route: a panic with exactly the message.
