@@ -312,6 +312,8 @@ struct Level {
 /// The contents of the innermost group: its trees collected once, or, when
 /// it holds source records, its streams (the trees between them collected
 /// into one each) joined at once.
+/// The runs are cut off by `split_off` rather than `drain`, whose range
+/// handling and drop guard rustc would compile into the crate anew.
 fn finish(
     level: &Level,
     trees: &mut Vec<TokenTree>,
