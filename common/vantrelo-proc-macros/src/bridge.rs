@@ -320,17 +320,17 @@ fn finish(
     streams: &mut Vec<TokenStream>,
 ) -> TokenStream {
     if streams.len() == level.streams {
-        return trees.split_off(level.trees).into_iter().collect();
+        return TokenStream::from_iter(trees.split_off(level.trees));
     }
     if trees.len() > level.trees {
-        streams.push(trees.split_off(level.trees).into_iter().collect());
+        streams.push(TokenStream::from_iter(trees.split_off(level.trees)));
     }
     if streams.len() == level.streams + 1 {
         if let Some(stream) = streams.pop() {
             return stream;
         }
     }
-    streams.split_off(level.streams).into_iter().collect()
+    TokenStream::from_iter(streams.split_off(level.streams))
 }
 
 /// Rebuilds the core's output into trees. This runs unoptimised in users'
@@ -426,7 +426,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                     None => &whole,
                 };
                 if stack.len() > level.trees {
-                    streams.push(stack.split_off(level.trees).into_iter().collect());
+                    streams.push(TokenStream::from_iter(stack.split_off(level.trees)));
                 }
                 streams.push(parsed);
                 continue;
