@@ -13,11 +13,11 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
+use std::fmt::Debug;
 
 /// Mirrors `vt_record` in `src/abi.h`. Crate-visible, like the layouts and
 /// kinds below, for the test crate that stands in for the core.
 #[repr(C)]
-#[derive(Clone, Copy)]
 pub(crate) struct Record {
     pub(crate) kind: u8,
     pub(crate) flag: u8,
@@ -72,6 +72,9 @@ pub(crate) const LIT_SOURCE: u8 = 3;
 
 pub(crate) const STATUS_OK: u32 = 0;
 
+/// The enclosing group of a top-level open record, while flattening.
+const NO_GROUP: u32 = u32::MAX;
+
 fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {
         Delimiter::Parenthesis => 0,
@@ -81,13 +84,37 @@ fn delimiter_code(delimiter: Delimiter) -> u8 {
     }
 }
 
+/// The start of the message of a group closed with another delimiter than
+/// its open's, by the open's code; the closing delimiter follows.
+const MISMATCHED: [&str; 4] = [
+    "a group opened with Parenthesis closed with ",
+    "a group opened with Brace closed with ",
+    "a group opened with Bracket closed with ",
+    "a group opened with None closed with ",
+];
+
 fn delimiter_of(code: u8) -> Delimiter {
     match code {
         0 => Delimiter::Parenthesis,
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
         3 => Delimiter::None,
-        _ => panic!("vantrelo core bug: unknown delimiter {code}"),
+        _ => core_bug("unknown delimiter ", Some(&u32::from(code))),
+    }
+}
+
+/// Ends the expansion on a malformed record of the core's: "vantrelo core
+/// bug: ", `what`, then `value` in its debug form when there is one (a
+/// number as written, a text quoted). Every such panic comes here, with its
+/// value as a `dyn Debug`: each message site costs rustc a call, not a
+/// formatting site of its own, a generic `expect` or a closure. Numbers are
+/// passed as `u32`, whose debug form is its decimal one, for one instance.
+#[cold]
+#[inline(never)]
+fn core_bug(what: &str, value: Option<&dyn Debug>) -> ! {
+    match value {
+        Some(value) => panic!("vantrelo core bug: {what}{value:?}"),
+        None => panic!("vantrelo core bug: {what}"),
     }
 }
 
@@ -119,47 +146,54 @@ fn flatten(stream: TokenStream) -> Input {
         text: String::new(),
         trees: Vec::new(),
     };
-    // Each level: the iterator over its trees and the index of its open record.
-    let mut levels = vec![(stream.into_iter(), usize::MAX)];
-    while let Some((trees, open)) = levels.last_mut() {
+    // The iterators of the groups being walked, innermost last. The record
+    // of each open group holds the index of the enclosing group's record
+    // until its close is known (`NO_GROUP` outside every group).
+    let mut levels = Vec::new();
+    levels.push(stream.into_iter());
+    let mut open = NO_GROUP;
+    while let Some(trees) = levels.last_mut() {
         let Some(tree) = trees.next() else {
-            let open = *open;
             levels.pop();
-            if open != usize::MAX {
-                let close = input.records.len();
-                let flag = input.records[open].flag;
-                input.records[open].value = close as u32;
+            if open != NO_GROUP {
+                let close = input.records.len() as u32;
+                let record = &mut input.records[open as usize];
+                open = record.value;
+                record.value = close;
+                let flag = record.flag;
                 input.push(GROUP_CLOSE, flag, 0, input.text.len(), None);
             }
             continue;
         };
         let start = input.text.len();
-        match &tree {
+        let (kind, flag, value) = match &tree {
             TokenTree::Group(group) => {
-                let index = input.records.len();
-                let inner = group.stream();
-                let code = delimiter_code(group.delimiter());
-                input.push(GROUP_OPEN, code, 0, start, Some(tree));
-                levels.push((inner.into_iter(), index));
+                levels.push(group.stream().into_iter());
+                let outer = open;
+                open = input.records.len() as u32;
+                (GROUP_OPEN, delimiter_code(group.delimiter()), outer)
             }
-            TokenTree::Ident(ident) => {
+            TokenTree::Punct(punct) => {
+                let joint = u8::from(matches!(punct.spacing(), Spacing::Joint));
+                (PUNCT, joint, punct.as_char() as u32)
+            }
+            TokenTree::Ident(_) | TokenTree::Literal(_) => {
                 // Written straight into the buffer: no string per token,
                 // and through `fmt::write` itself, which is compiled
                 // optimised, rather than `write!`, whose layers are compiled
                 // with this crate, unoptimised in a dev build.
-                let _ = std::fmt::write(&mut input.text, format_args!("{ident}"));
-                let raw = u8::from(input.text[start..].starts_with("r#"));
-                input.push(IDENT, raw, 0, start, Some(tree));
+                let _ = std::fmt::write(&mut input.text, format_args!("{tree}"));
+                if let TokenTree::Ident(_) = tree {
+                    let bytes = input.text.as_bytes();
+                    let raw =
+                        bytes.len() > start + 1 && bytes[start] == b'r' && bytes[start + 1] == b'#';
+                    (IDENT, u8::from(raw), 0)
+                } else {
+                    (LITERAL, 0, 0)
+                }
             }
-            TokenTree::Punct(punct) => {
-                let joint = u8::from(punct.spacing() == Spacing::Joint);
-                input.push(PUNCT, joint, punct.as_char() as u32, start, Some(tree));
-            }
-            TokenTree::Literal(literal) => {
-                let _ = std::fmt::write(&mut input.text, format_args!("{literal}"));
-                input.push(LITERAL, 0, 0, start, Some(tree));
-            }
-        }
+        };
+        input.push(kind, flag, value, start, Some(tree));
     }
     input
 }
@@ -199,20 +233,20 @@ fn literal(kind: u8, text: &str) -> Literal {
         LIT_STRING => Literal::string(text),
         LIT_INTEGER => match decimal(text) {
             Some(value) => Literal::u128_unsuffixed(value),
-            None => panic!("vantrelo core bug: bad integer {text:?}"),
+            None => core_bug("bad integer ", Some(&text)),
         },
         LIT_INTEGER_USIZE => match decimal(text) {
             Some(value) if value <= usize::MAX as u128 => Literal::usize_suffixed(value as usize),
-            _ => panic!("vantrelo core bug: bad usize {text:?}"),
+            _ => core_bug("bad usize ", Some(&text)),
         },
-        LIT_SOURCE => {
-            let mut literal: Literal = text
-                .parse()
-                .unwrap_or_else(|_| panic!("vantrelo core bug: bad literal {text:?}"));
-            literal.set_span(Span::call_site());
-            literal
-        }
-        _ => panic!("vantrelo core bug: unknown literal kind {kind}"),
+        LIT_SOURCE => match text.parse::<Literal>() {
+            Ok(mut literal) => {
+                literal.set_span(Span::call_site());
+                literal
+            }
+            Err(_) => core_bug("bad literal ", Some(&text)),
+        },
+        _ => core_bug("unknown literal kind ", Some(&u32::from(kind))),
     }
 }
 
@@ -220,25 +254,37 @@ fn literal(kind: u8, text: &str) -> Literal {
 /// Read here rather than by `str::parse`, whose generic machinery would be
 /// compiled into the crate twice over in every build of it.
 fn decimal(text: &str) -> Option<u128> {
-    if text.is_empty() {
+    // Past this, one more digit overflows (u128::MAX ends in 5).
+    const LIMIT: u128 = u128::MAX / 10;
+    let bytes = text.as_bytes();
+    if bytes.is_empty() {
         return None;
     }
+    // An index loop of plain operations: `checked_mul` and the iterator
+    // would each be compiled anew into the crate.
     let mut value: u128 = 0;
-    for &byte in text.as_bytes() {
+    let mut i = 0;
+    while i < bytes.len() {
+        let byte = bytes[i];
         if !byte.is_ascii_digit() {
             return None;
         }
-        value = value
-            .checked_mul(10)?
-            .checked_add(u128::from(byte - b'0'))?;
+        let digit = (byte - b'0') as u128;
+        if value > LIMIT || (value == LIMIT && digit > 5) {
+            return None;
+        }
+        value = value * 10 + digit;
+        i += 1;
     }
     Some(value)
 }
 
 fn text_of<'a>(text: &'a str, record: &Record) -> &'a str {
     let start = record.text_start as usize;
-    text.get(start..start + record.text_len as usize)
-        .expect("vantrelo core bug: output text out of range")
+    match text.get(start..start + record.text_len as usize) {
+        Some(text) => text,
+        None => core_bug("output text out of range", None),
+    }
 }
 
 /// The characters `Punct::new` takes, by code.
@@ -253,10 +299,12 @@ const PUNCTS: [bool; 128] = {
     table
 };
 
-/// One group being rebuilt: its delimiter, where its trees start on the tree
-/// stack and where its streams start on the stream stack.
+/// One group being rebuilt: its delimiter and the delimiter's code, where
+/// its trees start on the tree stack and where its streams start on the
+/// stream stack.
 struct Level {
     delimiter: Delimiter,
+    code: u8,
     trees: usize,
     streams: usize,
 }
@@ -264,21 +312,25 @@ struct Level {
 /// The contents of the innermost group: its trees collected once, or, when
 /// it holds source records, its streams (the trees between them collected
 /// into one each) joined at once.
+/// The runs are cut off by `split_off` rather than `drain`, whose range
+/// handling and drop guard rustc would compile into the crate anew.
 fn finish(
     level: &Level,
     trees: &mut Vec<TokenTree>,
     streams: &mut Vec<TokenStream>,
 ) -> TokenStream {
     if streams.len() == level.streams {
-        return trees.drain(level.trees..).collect();
+        return TokenStream::from_iter(trees.split_off(level.trees));
     }
     if trees.len() > level.trees {
-        streams.push(trees.drain(level.trees..).collect());
+        streams.push(TokenStream::from_iter(trees.split_off(level.trees)));
     }
     if streams.len() == level.streams + 1 {
-        return streams.pop().unwrap_or_default();
+        if let Some(stream) = streams.pop() {
+            return stream;
+        }
     }
-    streams.drain(level.streams..).collect()
+    TokenStream::from_iter(streams.split_off(level.streams))
 }
 
 /// Rebuilds the core's output into trees. This runs unoptimised in users'
@@ -289,7 +341,10 @@ fn finish(
 /// but its last, which the core flags and which moves it: cloning a group is
 /// a round trip. Every malformed record panics as a core bug.
 fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
-    let text = std::str::from_utf8(text).expect("vantrelo core bug: output text is not UTF-8");
+    let text = match std::str::from_utf8(text) {
+        Ok(text) => text,
+        Err(error) => core_bug("output text is not UTF-8: ", Some(&error)),
+    };
     let trees: &mut [Option<TokenTree>] = &mut input.trees;
     let call_site = Span::call_site();
     let count = records.len();
@@ -297,6 +352,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     let mut streams: Vec<TokenStream> = Vec::new();
     let whole = Level {
         delimiter: Delimiter::None,
+        code: 3,
         trees: 0,
         streams: 0,
     };
@@ -316,10 +372,9 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             }
             PUNCT => {
                 let code = record.value;
-                assert!(
-                    code < 0x80 && PUNCTS[code as usize],
-                    "vantrelo core bug: bad punct {code}"
-                );
+                if code >= 0x80 || !PUNCTS[code as usize] {
+                    core_bug("bad punct ", Some(&code));
+                }
                 let spacing = if record.flag != 0 {
                     Spacing::Joint
                 } else {
@@ -331,50 +386,58 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             GROUP_OPEN => {
                 open.push(Level {
                     delimiter: delimiter_of(record.flag),
+                    code: record.flag,
                     trees: stack.len(),
                     streams: streams.len(),
                 });
                 continue;
             }
             GROUP_CLOSE => {
-                let level = open.pop().expect("vantrelo core bug: unbalanced output");
+                let Some(level) = open.pop() else {
+                    core_bug("unbalanced output", None);
+                };
                 let closing = delimiter_of(record.flag);
-                assert!(
-                    closing == level.delimiter,
-                    "vantrelo core bug: a group opened with {:?} closed with {closing:?}",
-                    level.delimiter
-                );
+                if record.flag != level.code {
+                    core_bug(MISMATCHED[level.code as usize], Some(&closing));
+                }
                 let inner = finish(&level, &mut stack, &mut streams);
                 TokenTree::Group(Group::new(level.delimiter, inner))
             }
             OUT_COPY => {
-                let original = trees
-                    .get_mut(record.value as usize)
-                    .expect("vantrelo core bug: copy of a missing input tree");
-                let copy = if record.flag != 0 {
-                    original.take()
-                } else {
-                    original.clone()
+                let Some(original) = trees.get_mut(record.value as usize) else {
+                    core_bug("copy of a missing input tree", None);
                 };
-                copy.expect("vantrelo core bug: copy of a group close or of a moved tree")
+                match original {
+                    Some(tree) if record.flag == 0 => tree.clone(),
+                    _ => match original.take() {
+                        Some(tree) => tree,
+                        None => core_bug("copy of a group close or of a moved tree", None),
+                    },
+                }
             }
             OUT_SOURCE => {
                 let source = text_of(text, record);
-                let parsed: TokenStream = source
-                    .parse()
-                    .unwrap_or_else(|_| panic!("vantrelo core bug: bad source text {source:?}"));
-                let level = open.last().unwrap_or(&whole);
+                let parsed = match source.parse::<TokenStream>() {
+                    Ok(parsed) => parsed,
+                    Err(_) => core_bug("bad source text ", Some(&source)),
+                };
+                let level = match open.last() {
+                    Some(level) => level,
+                    None => &whole,
+                };
                 if stack.len() > level.trees {
-                    streams.push(stack.drain(level.trees..).collect());
+                    streams.push(TokenStream::from_iter(stack.split_off(level.trees)));
                 }
                 streams.push(parsed);
                 continue;
             }
-            kind => panic!("vantrelo core bug: unknown output record {kind}"),
+            kind => core_bug("unknown output record ", Some(&u32::from(kind))),
         };
         stack.push(tree);
     }
-    assert!(open.is_empty(), "vantrelo core bug: unclosed output group");
+    if !open.is_empty() {
+        core_bug("unclosed output group", None);
+    }
     finish(&whole, &mut stack, &mut streams)
 }
 
@@ -409,9 +472,9 @@ pub fn expand(name: &str, item: TokenStream) -> TokenStream {
         // A panic in here unwinds through `expansion`, which frees it.
         return rebuild(expansion.records(), expansion.text(), input);
     }
-    let message = String::from_utf8_lossy(expansion.text()).into_owned();
-    drop(expansion);
-    fail(&message)
+    // A panic here unwinds through `expansion` too, after the message is
+    // formatted.
+    fail(&String::from_utf8_lossy(expansion.text()))
 }
 
 /// The failure route: a panic with exactly the message.

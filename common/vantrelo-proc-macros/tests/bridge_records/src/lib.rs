@@ -99,13 +99,8 @@ const CASES: &[(&str, &[u8], &[Record])] = &[
     ),
 ];
 
-/// What `vt_expansion::owner` points at.
-struct Owner {
-    records: Vec<Record>,
-    text: Vec<u8>,
-}
-
-/// The stand-in for the core's entry: the records of the case named `name`.
+/// The stand-in for the core's entry: the records of the case named `name`,
+/// handed out of `CASES` itself, which lives as long as the program.
 ///
 /// # Safety
 /// As the core's: `name` holds `name_len` bytes and `out` is writable.
@@ -125,29 +120,21 @@ unsafe extern "C" fn vt_expand(
         .iter()
         .find(|(case, _, _)| case.as_bytes() == name)
         .expect("a case of CASES");
-    let owner = Box::new(Owner {
-        records: records.to_vec(),
-        text: text.to_vec(),
-    });
     let expansion = Expansion {
         status: STATUS_OK,
-        records: owner.records.as_ptr(),
-        record_count: owner.records.len(),
-        text: owner.text.as_ptr(),
-        text_len: owner.text.len(),
-        owner: Box::into_raw(owner).cast(),
+        records: records.as_ptr(),
+        record_count: records.len(),
+        text: text.as_ptr(),
+        text_len: text.len(),
+        owner: std::ptr::null_mut(),
     };
     // SAFETY: the bridge hands a valid place for the expansion.
     unsafe { out.write(expansion) };
 }
 
-/// # Safety
-/// `expansion` was filled by `vt_expand` and is freed once.
+/// Nothing to free: every expansion points into `CASES`.
 #[unsafe(no_mangle)]
-unsafe extern "C" fn vt_expansion_free(expansion: *mut Expansion) {
-    // SAFETY: the owner was made by `Box::into_raw` in `vt_expand`.
-    unsafe { drop(Box::from_raw((*expansion).owner.cast::<Owner>())) };
-}
+extern "C" fn vt_expansion_free(_expansion: *mut Expansion) {}
 
 /// `malformed!(case tokens...)`: the bridge on `tokens...` with the records
 /// of `case`.
