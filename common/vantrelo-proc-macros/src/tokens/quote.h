@@ -173,6 +173,9 @@ class Template {
   // Written once, by the first expansion to finish lexing; never freed.
   mutable const LexedTemplate* lexed_ = nullptr;
 };
+// Trivially copyable, so trivially destructible: a constant has no
+// destructor to register at exit.
+static_assert(base::kTriviallyCopyable<Template>);
 
 // A stream holding one identifier made at the call site from a text formed
 // at expansion time (`t0`, `Context`); `r#type` makes a raw identifier, and
