@@ -6,11 +6,6 @@
 
 namespace vantrelo::tokens {
 
-void LexedTemplate::expand_bound(TokenStream& out, base::View<Binding> given,
-                                 base::View<Binding> bindings) const {
-  Template(this).expand_bound(out, given, bindings);
-}
-
 const LexedTemplate& Template::lex() const {
   // Two threads may both lex a template that neither has kept yet; the
   // first to finish keeps its own, the other drops its copy. A template

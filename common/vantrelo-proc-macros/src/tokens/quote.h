@@ -69,62 +69,7 @@ struct Binding {
   std::size_t literal_size;
 };
 
-class LexedTemplate {
- public:
-  explicit LexedTemplate(base::TextView text);
-
-  void expand_into(TokenStream& out,
-                   std::initializer_list<Binding> bindings = {}) const {
-    expand_bound(out, {}, {bindings.begin(), bindings.size()});
-  }
-  TokenStream expand(std::initializer_list<Binding> bindings = {}) const {
-    TokenStream out;
-    expand_into(out, bindings);
-    return out;
-  }
-  // With the bindings a part of the model makes of itself beside the
-  // call's own, as an implementation header binds its four insertions
-  // (item::ImplHeader); a name bound in both is the call's.
-  void expand_into(TokenStream& out, base::View<Binding> given,
-                   std::initializer_list<Binding> bindings = {}) const {
-    expand_bound(out, given, {bindings.begin(), bindings.size()});
-  }
-  TokenStream expand(base::View<Binding> given,
-                     std::initializer_list<Binding> bindings = {}) const {
-    TokenStream out;
-    expand_bound(out, given, {bindings.begin(), bindings.size()});
-    return out;
-  }
-
-  // Generators' templates have a handful of insertions; a fixed bound lets
-  // an expansion resolve each one once, on the stack.
-  static constexpr std::uint32_t kMaxHoles = 32;
-
- private:
-  struct Hole {
-    std::uint32_t at;  // the record of `made_` the insertion goes before
-    // The name's bytes in `names_`.
-    std::uint32_t name_start;
-    std::uint32_t name_len;
-  };
-
-  // Fills `made_` from the lexed template, turning runs of fixed trees into
-  // source records and moving the holes to match.
-  void keep_as_source(const TokenStream& lexed);
-  // The lexed records [begin, end), whole trees, as one source record when
-  // they are enough of them, else as they are.
-  void append_run(const TokenStream& lexed, std::uint32_t begin,
-                  std::uint32_t end);
-
-  friend class Template;
-  // Through a `Template` of this lexed form, where the expansion is.
-  void expand_bound(TokenStream& out, base::View<Binding> given,
-                    base::View<Binding> bindings) const;
-
-  TokenStream made_;
-  base::Array<Hole> holes_;
-  base::Text names_;
-};
+class LexedTemplate;
 
 // A generator's template, a function-local constant:
 // `static const Template kArm("#name => #value,");`. The text must live as
@@ -147,6 +92,9 @@ class Template {
     expand_bound(out, {}, {bindings.begin(), bindings.size()});
     return out;
   }
+  // With the bindings a part of the model makes of itself beside the
+  // call's own, as an implementation header binds its four insertions
+  // (item::ImplHeader); a name bound in both is the call's.
   void expand_into(TokenStream& out, base::View<Binding> given,
                    std::initializer_list<Binding> bindings = {}) const {
     expand_bound(out, given, {bindings.begin(), bindings.size()});
@@ -173,9 +121,46 @@ class Template {
   // Written once, by the first expansion to finish lexing; never freed.
   mutable const LexedTemplate* lexed_ = nullptr;
 };
+
 // Trivially copyable, so trivially destructible: a constant has no
 // destructor to register at exit.
 static_assert(base::kTriviallyCopyable<Template>);
+
+// A template lexed when it is made, from a text that need not outlive it:
+// what a `Template` keeps, and what tests make at run time.
+class LexedTemplate {
+ public:
+  explicit LexedTemplate(base::TextView text);
+
+  // Expansions of this lexed form, as a generator's constant has them.
+  Template as_template() const { return Template(this); }
+
+  // Generators' templates have a handful of insertions; a fixed bound lets
+  // an expansion resolve each one once, on the stack.
+  static constexpr std::uint32_t kMaxHoles = 32;
+
+ private:
+  struct Hole {
+    std::uint32_t at;  // the record of `made_` the insertion goes before
+    // The name's bytes in `names_`.
+    std::uint32_t name_start;
+    std::uint32_t name_len;
+  };
+
+  // Fills `made_` from the lexed template, turning runs of fixed trees into
+  // source records and moving the holes to match.
+  void keep_as_source(const TokenStream& lexed);
+  // The lexed records [begin, end), whole trees, as one source record when
+  // they are enough of them, else as they are.
+  void append_run(const TokenStream& lexed, std::uint32_t begin,
+                  std::uint32_t end);
+
+  friend class Template;
+
+  TokenStream made_;
+  base::Array<Hole> holes_;
+  base::Text names_;
+};
 
 // A stream holding one identifier made at the call site from a text formed
 // at expansion time (`t0`, `Context`); `r#type` makes a raw identifier, and

@@ -199,9 +199,10 @@ TEST(Generics, HeaderBindsItsInsertions) {
   const tokens::LexedTemplate text(
       "impl #impl_generics Tr for #Name #type_generics #where_clause { #body "
       "}");
-  EXPECT_EQ(describe(text.expand(header, {{"body", body}}), tokens),
-            describe_template("impl «<'a, T: Clone>» Tr for «S» «<'a, T>» "
-                              "«where T: Copy» { body }"));
+  EXPECT_EQ(
+      describe(text.as_template().expand(header, {{"body", body}}), tokens),
+      describe_template("impl «<'a, T: Clone>» Tr for «S» «<'a, T>» "
+                        "«where T: Copy» { body }"));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::string describe_template(std::string_view expected);
 inline tokens::TokenStream quote(
     std::string_view template_text,
     std::initializer_list<tokens::Binding> bindings = {}) {
-  return tokens::LexedTemplate(template_text).expand(bindings);
+  return tokens::LexedTemplate(template_text).as_template().expand(bindings);
 }
 
 // Runs a generator on an item source: the printed output, or the exact

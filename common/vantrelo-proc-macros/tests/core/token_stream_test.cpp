@@ -170,15 +170,16 @@ TEST(Template, TakesGivenBindingsBesideTheCallsOwn) {
   const TokenStream c = tokens::made_ident("c");
   const support::LexedSource item = testing::lex_item("Name");
   const tokens::LexedTemplate text("#a #b #c #a");
-  EXPECT_EQ(describe(text.expand({given, 2}, {{"c", c}}), item.buffer()),
+  EXPECT_EQ(describe(text.as_template().expand({given, 2}, {{"c", c}}),
+                     item.buffer()),
             testing::describe_template("a «Name» c a"));
   EXPECT_EQ(
-      describe(text.expand({given, 2},
-                           {{"b", tokens::string_literal("b")}, {"c", c}}),
+      describe(text.as_template().expand(
+                   {given, 2}, {{"b", tokens::string_literal("b")}, {"c", c}}),
                item.buffer()),
       testing::describe_template("a \"b\" c a"));
   try {
-    text.expand({given, 2});
+    text.as_template().expand({given, 2});
     ADD_FAILURE() << "expanded";
   } catch (const ExpansionFailure& failure) {
     EXPECT_EQ(failure.message, "internal error: template names #c unbound");
