@@ -11,6 +11,8 @@ bool AttributeInput::is(base::TextView name) const {
   return tokens::unraw(path.front().text) == name;
 }
 
+ItemInput::ItemInput(ItemInput&& other) noexcept = default;
+
 tokens::TokenStream ItemInput::copied(tokens::TokenRange range) const {
   tokens::TokenStream out;
   out.copy(source, range);

@@ -23,6 +23,10 @@ bool is_valid_ident_text(base::TextView text) {
   return base::is_identifier_text(text);
 }
 
+TokenStream& TokenStream::operator=(TokenStream&& other) noexcept = default;
+
+TokenStream::~TokenStream() = default;
+
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
                        std::uint32_t value, base::TextView text) {
   records_.push_back(vt_record{kind, flag, 0, value,
