@@ -32,7 +32,7 @@ void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
   records_.push_back(vt_record{kind, flag, 0, value,
                                static_cast<std::uint32_t>(text_.size()),
                                static_cast<std::uint32_t>(text.size())});
-  text_ += text;
+  text_.append(text);
 }
 
 void TokenStream::reserve_more(std::size_t records, std::size_t text) {
