@@ -27,9 +27,4 @@ tokens::TokenStream ItemInput::copied(base::View<AttributeInput> list) const {
   return out;
 }
 
-ItemInput expect_item(const tokens::TokenBuffer& tokens,
-                      base::TextView context) {
-  return tokens::expect(parse_item(tokens), context);
-}
-
 }  // namespace vantrelo::item

@@ -864,6 +864,12 @@ tokens::Expected<ItemInput> parse_struct(const tokens::TokenBuffer& tokens) {
   return parse(tokens, true);
 }
 
+// Beside the parser, so that Expected<ItemInput> is compiled in one unit.
+ItemInput expect_item(const tokens::TokenBuffer& tokens,
+                      base::TextView context) {
+  return tokens::expect(parse_item(tokens), context);
+}
+
 base::Optional<Ident> leading_ident(const tokens::TokenBuffer& tokens,
                                     tokens::TokenRange type) {
   // A type passed through a `macro_rules` fragment (`$t:ty`) arrives wrapped
