@@ -54,6 +54,39 @@ const void* make_room(RecordStore& store, const void* records,
   return inside ? static_cast<const char*>(store.data) + (at - first) : records;
 }
 
+void push_record(RecordStore& store, const void* record,
+                 std::size_t record_size) {
+  if (store.size == store.capacity) {
+    record = make_room(store, record, 1, record_size);
+  }
+  char* to = static_cast<char*>(store.data) + store.size * record_size;
+  ++store.size;
+  // The hot records (a text's characters, the output's records) are copied
+  // by fixed-size moves rather than through a call of memcpy.
+  switch (record_size) {
+    case 1:
+      *to = *static_cast<const char*>(record);
+      return;
+    case 16:
+      std::memcpy(to, record, 16);
+      return;
+    default:
+      std::memcpy(to, record, record_size);
+  }
+}
+
+void append_zeros(RecordStore& store, std::size_t count,
+                  std::size_t record_size) {
+  if (count > store.capacity - store.size) {
+    grow_store(store, store.size + count, record_size);
+  }
+  if (count != 0) {
+    std::memset(static_cast<char*>(store.data) + store.size * record_size, 0,
+                count * record_size);
+  }
+  store.size += static_cast<std::uint32_t>(count);
+}
+
 }  // namespace detail
 
 namespace {

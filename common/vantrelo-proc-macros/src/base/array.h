@@ -39,6 +39,12 @@ void grow(RecordStore& store, std::size_t needed, std::size_t record_size);
 // returns where those are now, since they may be records of this store.
 const void* make_room(RecordStore& store, const void* records,
                       std::size_t count, std::size_t record_size);
+// Appends one record of `record_size` bytes, which may be a record of this
+// store; push_back for every record type.
+void push_record(RecordStore& store, const void* record,
+                 std::size_t record_size);
+void append_zeros(RecordStore& store, std::size_t count,
+                  std::size_t record_size);
 }  // namespace detail
 
 template <typename T>
@@ -140,13 +146,15 @@ class Array {
     VANTRELO_CHECK(store_.size != 0);
     --store_.size;
   }
+  // Compiled once for all record types: an inline push_back, instantiated
+  // for each record type in each unit, costs more to compile than the call
+  // costs to run.
   void push_back(const T& value) {
-    const T* from = &value;
-    if (store_.size == store_.capacity) {
-      from =
-          static_cast<const T*>(detail::make_room(store_, from, 1, sizeof(T)));
-    }
-    data()[store_.size++] = *from;
+    detail::push_record(store_, &value, sizeof(T));
+  }
+  // Appends `count` records whose bytes are all zero.
+  void append_zeros(std::size_t count) {
+    detail::append_zeros(store_, count, sizeof(T));
   }
   // Room for `more` records beyond the current size; grows at least
   // geometrically, so that repeated calls stay linear.

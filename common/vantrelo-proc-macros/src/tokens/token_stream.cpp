@@ -106,10 +106,7 @@ void TokenStream::copy(const TokenBuffer& buffer, TokenRange range) {
 void TokenStream::mark_last_copies(std::size_t input_size) {
   // Whether each input tree was met, walking from the end.
   base::Array<TokenIndex> seen;
-  seen.reserve_more(input_size);
-  for (std::size_t i = 0; i < input_size; ++i) {
-    seen.push_back(0);
-  }
+  seen.append_zeros(input_size);
   for (std::size_t i = records_.size(); i-- > 0;) {
     vt_record& r = records_[i];
     if (r.kind == VT_OUT_COPY && r.value < input_size && seen[r.value] == 0) {
