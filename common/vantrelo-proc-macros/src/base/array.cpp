@@ -75,6 +75,18 @@ void push_record(RecordStore& store, const void* record,
   }
 }
 
+void append_records(RecordStore& store, const void* records, std::size_t count,
+                    std::size_t record_size) {
+  if (count > store.capacity - store.size) {
+    records = make_room(store, records, count, record_size);
+  }
+  if (count != 0) {
+    std::memcpy(static_cast<char*>(store.data) + store.size * record_size,
+                records, count * record_size);
+  }
+  store.size += static_cast<std::uint32_t>(count);
+}
+
 void append_zeros(RecordStore& store, std::size_t count,
                   std::size_t record_size) {
   if (count > store.capacity - store.size) {

@@ -45,6 +45,10 @@ void push_record(RecordStore& store, const void* record,
                  std::size_t record_size);
 void append_zeros(RecordStore& store, std::size_t count,
                   std::size_t record_size);
+// Appends `count` records, which may be records of this store; append for
+// every record type.
+void append_records(RecordStore& store, const void* records, std::size_t count,
+                    std::size_t record_size);
 }  // namespace detail
 
 template <typename T>
@@ -149,7 +153,7 @@ class Array {
   // Compiled once for all record types: an inline push_back, instantiated
   // for each record type in each unit, costs more to compile than the call
   // costs to run.
-  void push_back(const T& value) {
+  VANTRELO_ALWAYS_INLINE void push_back(const T& value) {
     detail::push_record(store_, &value, sizeof(T));
   }
   // Appends `count` records whose bytes are all zero.
@@ -164,15 +168,8 @@ class Array {
     }
   }
   // Appends `count` records, which may be records of this array.
-  void append(const T* values, std::size_t count) {
-    if (count > store_.capacity - store_.size) {
-      values = static_cast<const T*>(
-          detail::make_room(store_, values, count, sizeof(T)));
-    }
-    if (count != 0) {
-      copy_bytes(data() + store_.size, values, count * sizeof(T));
-    }
-    store_.size += static_cast<std::uint32_t>(count);
+  VANTRELO_ALWAYS_INLINE void append(const T* values, std::size_t count) {
+    detail::append_records(store_, values, count, sizeof(T));
   }
 
  private:

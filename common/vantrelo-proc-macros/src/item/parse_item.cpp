@@ -70,9 +70,12 @@ bool is_strict_keyword(base::TextView word) {
   if (length > kLongestKeyword) {
     return false;
   }
+  // Every name of the item is tested: the first character rules out most
+  // keywords without a call of the comparison.
   for (std::size_t k = kKeywordsByLength.first[length];
        k < kKeywordsByLength.first[length + 1]; ++k) {
-    if (kStrictKeywords[k] == word) {
+    if (kStrictKeywords[k].front() == word.front() &&
+        kStrictKeywords[k] == word) {
       return true;
     }
   }
