@@ -54,6 +54,14 @@ const void* make_room(RecordStore& store, const void* records,
   return inside ? static_cast<const char*>(store.data) + (at - first) : records;
 }
 
+void take(RecordStore& store, RecordStore& other) noexcept {
+  if (&store != &other) {
+    release(store.data);
+    store = other;
+    other = {};
+  }
+}
+
 void push_record(RecordStore& store, const void* record,
                  std::size_t record_size) {
   if (store.size == store.capacity) {

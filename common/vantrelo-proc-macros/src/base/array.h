@@ -39,6 +39,9 @@ void grow(RecordStore& store, std::size_t needed, std::size_t record_size);
 // returns where those are now, since they may be records of this store.
 const void* make_room(RecordStore& store, const void* records,
                       std::size_t count, std::size_t record_size);
+// Frees `store`'s records and moves `other`'s into it, leaving `other`
+// empty; the move assignment of every record type.
+void take(RecordStore& store, RecordStore& other) noexcept;
 // Appends one record of `record_size` bytes, which may be a record of this
 // store; push_back for every record type.
 void push_record(RecordStore& store, const void* record,
@@ -96,11 +99,7 @@ class Array {
     return *this;
   }
   Array& operator=(Array&& other) noexcept {
-    if (this != &other) {
-      detail::release(store_.data);
-      store_ = other.store_;
-      other.store_ = {};
-    }
+    detail::take(store_, other.store_);
     return *this;
   }
   ~Array() { detail::release(store_.data); }
