@@ -15,7 +15,7 @@ void out_of_memory() { throw std::bad_alloc(); }
 
 namespace {
 
-// What grow does, file-local so that make_room's growth is one call (or
+// The growth of reserve_more, file-local so that make_room's is one call (or
 // none, where the compiler inlines it).
 void grow_store(RecordStore& store, std::size_t needed,
                 std::size_t record_size) {
@@ -38,8 +38,11 @@ void grow_store(RecordStore& store, std::size_t needed,
 
 }  // namespace
 
-void grow(RecordStore& store, std::size_t needed, std::size_t record_size) {
-  grow_store(store, needed, record_size);
+void reserve_more(RecordStore& store, std::size_t more,
+                  std::size_t record_size) {
+  if (store.size + more > store.capacity) {
+    grow_store(store, store.size + more, record_size);
+  }
 }
 
 const void* make_room(RecordStore& store, const void* records,

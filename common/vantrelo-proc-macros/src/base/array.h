@@ -31,10 +31,11 @@ struct RecordStore {
   std::uint32_t size = 0;
   std::uint32_t capacity = 0;
 };
-// Room for at least `needed` records of `record_size` bytes, growing
-// geometrically, so that repeated calls stay linear. Keeps the old block
-// alive until the records are copied out of it.
-void grow(RecordStore& store, std::size_t needed, std::size_t record_size);
+// Room for `more` records of `record_size` bytes beyond the current size,
+// growing geometrically, so that repeated calls stay linear. Keeps the old
+// block alive until the records are copied out of it.
+void reserve_more(RecordStore& store, std::size_t more,
+                  std::size_t record_size);
 // Room for `count` more records, which are to be copied from `records`;
 // returns where those are now, since they may be records of this store.
 const void* make_room(RecordStore& store, const void* records,
@@ -161,10 +162,8 @@ class Array {
   }
   // Room for `more` records beyond the current size; grows at least
   // geometrically, so that repeated calls stay linear.
-  void reserve_more(std::size_t more) {
-    if (store_.size + more > store_.capacity) {
-      detail::grow(store_, store_.size + more, sizeof(T));
-    }
+  VANTRELO_ALWAYS_INLINE void reserve_more(std::size_t more) {
+    detail::reserve_more(store_, more, sizeof(T));
   }
   // Appends `count` records, which may be records of this array.
   VANTRELO_ALWAYS_INLINE void append(const T* values, std::size_t count) {
@@ -237,7 +236,7 @@ class Arena {
 
   // A copy of the array's records that lives as long as the arena.
   template <typename T>
-  View<T> keep(const Array<T>& records) {
+  VANTRELO_ALWAYS_INLINE View<T> keep(const Array<T>& records) {
     return View<T>(static_cast<const T*>(keep_bytes(
                        records.data(), records.size() * sizeof(T), alignof(T))),
                    records.size());
