@@ -15,7 +15,7 @@ void out_of_memory() { throw std::bad_alloc(); }
 
 namespace {
 
-// What grow does, file-local so that make_room's growth is one call (or
+// The growth of reserve_more, file-local so that make_room's is one call (or
 // none, where the compiler inlines it).
 void grow_store(RecordStore& store, std::size_t needed,
                 std::size_t record_size) {
@@ -38,8 +38,11 @@ void grow_store(RecordStore& store, std::size_t needed,
 
 }  // namespace
 
-void grow(RecordStore& store, std::size_t needed, std::size_t record_size) {
-  grow_store(store, needed, record_size);
+void reserve_more(RecordStore& store, std::size_t more,
+                  std::size_t record_size) {
+  if (store.size + more > store.capacity) {
+    grow_store(store, store.size + more, record_size);
+  }
 }
 
 const void* make_room(RecordStore& store, const void* records,
@@ -52,6 +55,59 @@ const void* make_room(RecordStore& store, const void* records,
   const bool inside = at >= first && at < first + store.size * record_size;
   grow_store(store, store.size + count, record_size);
   return inside ? static_cast<const char*>(store.data) + (at - first) : records;
+}
+
+void take(RecordStore& store, RecordStore& other) noexcept {
+  if (&store != &other) {
+    release(store.data);
+    store = other;
+    other = {};
+  }
+}
+
+void push_record(RecordStore& store, const void* record,
+                 std::size_t record_size) {
+  if (store.size == store.capacity) {
+    record = make_room(store, record, 1, record_size);
+  }
+  char* to = static_cast<char*>(store.data) + store.size * record_size;
+  ++store.size;
+  // The hot records (a text's characters, the output's records) are copied
+  // by fixed-size moves rather than through a call of memcpy.
+  switch (record_size) {
+    case 1:
+      *to = *static_cast<const char*>(record);
+      return;
+    case 16:
+      std::memcpy(to, record, 16);
+      return;
+    default:
+      std::memcpy(to, record, record_size);
+  }
+}
+
+void append_records(RecordStore& store, const void* records, std::size_t count,
+                    std::size_t record_size) {
+  if (count > store.capacity - store.size) {
+    records = make_room(store, records, count, record_size);
+  }
+  if (count != 0) {
+    std::memcpy(static_cast<char*>(store.data) + store.size * record_size,
+                records, count * record_size);
+  }
+  store.size += static_cast<std::uint32_t>(count);
+}
+
+void append_zeros(RecordStore& store, std::size_t count,
+                  std::size_t record_size) {
+  if (count > store.capacity - store.size) {
+    grow_store(store, store.size + count, record_size);
+  }
+  if (count != 0) {
+    std::memset(static_cast<char*>(store.data) + store.size * record_size, 0,
+                count * record_size);
+  }
+  store.size += static_cast<std::uint32_t>(count);
 }
 
 }  // namespace detail

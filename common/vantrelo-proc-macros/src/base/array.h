@@ -31,14 +31,28 @@ struct RecordStore {
   std::uint32_t size = 0;
   std::uint32_t capacity = 0;
 };
-// Room for at least `needed` records of `record_size` bytes, growing
-// geometrically, so that repeated calls stay linear. Keeps the old block
-// alive until the records are copied out of it.
-void grow(RecordStore& store, std::size_t needed, std::size_t record_size);
+// Room for `more` records of `record_size` bytes beyond the current size,
+// growing geometrically, so that repeated calls stay linear. Keeps the old
+// block alive until the records are copied out of it.
+void reserve_more(RecordStore& store, std::size_t more,
+                  std::size_t record_size);
 // Room for `count` more records, which are to be copied from `records`;
 // returns where those are now, since they may be records of this store.
 const void* make_room(RecordStore& store, const void* records,
                       std::size_t count, std::size_t record_size);
+// Frees `store`'s records and moves `other`'s into it, leaving `other`
+// empty; the move assignment of every record type.
+void take(RecordStore& store, RecordStore& other) noexcept;
+// Appends one record of `record_size` bytes, which may be a record of this
+// store; push_back for every record type.
+void push_record(RecordStore& store, const void* record,
+                 std::size_t record_size);
+void append_zeros(RecordStore& store, std::size_t count,
+                  std::size_t record_size);
+// Appends `count` records, which may be records of this store; append for
+// every record type.
+void append_records(RecordStore& store, const void* records, std::size_t count,
+                    std::size_t record_size);
 }  // namespace detail
 
 template <typename T>
@@ -86,11 +100,7 @@ class Array {
     return *this;
   }
   Array& operator=(Array&& other) noexcept {
-    if (this != &other) {
-      detail::release(store_.data);
-      store_ = other.store_;
-      other.store_ = {};
-    }
+    detail::take(store_, other.store_);
     return *this;
   }
   ~Array() { detail::release(store_.data); }
@@ -140,31 +150,24 @@ class Array {
     VANTRELO_CHECK(store_.size != 0);
     --store_.size;
   }
-  void push_back(const T& value) {
-    const T* from = &value;
-    if (store_.size == store_.capacity) {
-      from =
-          static_cast<const T*>(detail::make_room(store_, from, 1, sizeof(T)));
-    }
-    data()[store_.size++] = *from;
+  // Compiled once for all record types: an inline push_back, instantiated
+  // for each record type in each unit, costs more to compile than the call
+  // costs to run.
+  VANTRELO_ALWAYS_INLINE void push_back(const T& value) {
+    detail::push_record(store_, &value, sizeof(T));
+  }
+  // Appends `count` records whose bytes are all zero.
+  void append_zeros(std::size_t count) {
+    detail::append_zeros(store_, count, sizeof(T));
   }
   // Room for `more` records beyond the current size; grows at least
   // geometrically, so that repeated calls stay linear.
-  void reserve_more(std::size_t more) {
-    if (store_.size + more > store_.capacity) {
-      detail::grow(store_, store_.size + more, sizeof(T));
-    }
+  VANTRELO_ALWAYS_INLINE void reserve_more(std::size_t more) {
+    detail::reserve_more(store_, more, sizeof(T));
   }
   // Appends `count` records, which may be records of this array.
-  void append(const T* values, std::size_t count) {
-    if (count > store_.capacity - store_.size) {
-      values = static_cast<const T*>(
-          detail::make_room(store_, values, count, sizeof(T)));
-    }
-    if (count != 0) {
-      copy_bytes(data() + store_.size, values, count * sizeof(T));
-    }
-    store_.size += static_cast<std::uint32_t>(count);
+  VANTRELO_ALWAYS_INLINE void append(const T* values, std::size_t count) {
+    detail::append_records(store_, values, count, sizeof(T));
   }
 
  private:
@@ -233,7 +236,7 @@ class Arena {
 
   // A copy of the array's records that lives as long as the arena.
   template <typename T>
-  View<T> keep(const Array<T>& records) {
+  VANTRELO_ALWAYS_INLINE View<T> keep(const Array<T>& records) {
     return View<T>(static_cast<const T*>(keep_bytes(
                        records.data(), records.size() * sizeof(T), alignof(T))),
                    records.size());

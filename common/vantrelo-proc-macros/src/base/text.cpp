@@ -4,6 +4,11 @@ namespace vantrelo::base {
 
 Text::Text(TextView text) { append(text); }
 
+Text& Text::operator+=(TextView text) {
+  chars_.append(text.data(), text.size());
+  return *this;
+}
+
 Text& Text::append_number(std::uint64_t value) {
   char digits[20];
   std::size_t count = 0;

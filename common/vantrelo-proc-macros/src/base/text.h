@@ -48,7 +48,10 @@ class Text {
     chars_.append(text.data(), text.size());
     return *this;
   }
-  Text& operator+=(TextView text) { return append(text); }
+  // Defined in text.cpp: every file adds texts to messages and names, and
+  // an inline one would be compiled again in each unit. The streams' hot
+  // paths call `append`.
+  Text& operator+=(TextView text);
   Text& operator+=(char c) {
     chars_.push_back(c);
     return *this;

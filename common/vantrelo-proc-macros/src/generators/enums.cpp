@@ -114,11 +114,18 @@ void name_as_written(base::TextView name, base::Text& out) { out += name; }
 
 // Keys compare with the input lowercased by `str::to_ascii_lowercase`, so
 // only A to Z change; every other character, non-ASCII included, is kept.
+// The runs between capitals are appended whole, not a character at a time.
 void ascii_lowercase(base::TextView name, base::Text& out) {
   out.reserve_more(name.size());
-  for (const char c : name) {
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] >= 'A' && name[i] <= 'Z') {
+      out += name.substr(run, i - run);
+      out += static_cast<char>(name[i] - 'A' + 'a');
+      run = i + 1;
+    }
   }
+  out += name.substr(run);
 }
 
 // `arm` filled for one variant: «Enum» is the item's name and «Variant» the

@@ -124,51 +124,42 @@ TokenStream partial_clone_binding(std::size_t position, PartialCloneAttr mode,
   return tokens::made_ident(name);
 }
 
-// `Self::V { a: __self_0, b: _, } => Self::V { a: ..., b: ..., }`.
-void partial_clone_named_arm(TokenStream& arms, const ItemInput& item,
-                             const VariantInput& variant) {
-  const Array<PartialCloneAttr> modes =
-      partial_clone_modes(item, variant.fields);
-  static const Template kPattern("#field: #binding,");
-  TokenStream patterns;
-  TokenStream inits;
-  base::Text binding_name;
-  for (std::size_t i = 0; i < variant.fields.size(); ++i) {
-    const tokens::CopiedTree field =
-        copied(variant.fields.fields[i].name->index);
-    const TokenStream binding =
-        partial_clone_binding(i, modes[i], binding_name);
-    kPattern.expand_into(patterns, {{"field", field}, {"binding", binding}});
-    partial_clone_entry(Place::NamedVariant, modes[i])
-        .expand_into(inits, {{"field", field}, {"binding", binding}});
-  }
-  static const Template kArm(
-      "Self::#variant { #patterns } => Self::#variant { #inits },");
-  kArm.expand_into(arms, {{"variant", copied(variant.name.index)},
-                          {"patterns", patterns},
-                          {"inits", inits}});
-}
-
-// `Self::V ( __self_0, _, ) => Self::V ( ..., ..., )`.
-void partial_clone_unnamed_arm(TokenStream& arms, const ItemInput& item,
+// `Self::V { a: __self_0, b: _, } => Self::V { a: ..., b: ..., }`, or
+// `Self::V ( __self_0, _, ) => Self::V ( ..., ..., )`: one road for both
+// shapes, which differ only in their templates and the fields' names.
+void partial_clone_variant_arm(TokenStream& arms, const ItemInput& item,
                                const VariantInput& variant) {
+  const bool named = variant.fields.shape == FieldShape::Named;
   const Array<PartialCloneAttr> modes =
       partial_clone_modes(item, variant.fields);
-  static const Template kBinding("#binding,");
-  TokenStream bindings;
+  static const Template kNamedPattern("#field: #binding,");
+  static const Template kUnnamedPattern("#binding,");
+  TokenStream patterns;
   TokenStream values;
   base::Text binding_name;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     const TokenStream binding =
         partial_clone_binding(i, modes[i], binding_name);
-    kBinding.expand_into(bindings, {{"binding", binding}});
-    partial_clone_entry(Place::UnnamedVariant, modes[i])
-        .expand_into(values, {{"binding", binding}});
+    if (named) {
+      const tokens::CopiedTree field =
+          copied(variant.fields.fields[i].name->index);
+      kNamedPattern.expand_into(patterns,
+                                {{"field", field}, {"binding", binding}});
+      partial_clone_entry(Place::NamedVariant, modes[i])
+          .expand_into(values, {{"field", field}, {"binding", binding}});
+    } else {
+      kUnnamedPattern.expand_into(patterns, {{"binding", binding}});
+      partial_clone_entry(Place::UnnamedVariant, modes[i])
+          .expand_into(values, {{"binding", binding}});
+    }
   }
-  static const Template kArm(
-      "Self::#variant ( #bindings ) => Self::#variant ( #values ),");
-  kArm.expand_into(arms, {{"variant", copied(variant.name.index)},
-                          {"bindings", bindings},
+  static const Template kNamedArm(
+      "Self::#variant { #patterns } => Self::#variant { #values },");
+  static const Template kUnnamedArm(
+      "Self::#variant ( #patterns ) => Self::#variant ( #values ),");
+  (named ? kNamedArm : kUnnamedArm)
+      .expand_into(arms, {{"variant", copied(variant.name.index)},
+                          {"patterns", patterns},
                           {"values", values}});
 }
 
@@ -234,10 +225,8 @@ TokenStream partial_clone_enum_body(const ItemInput& item) {
   for (const VariantInput& variant : item.body.variants) {
     switch (variant.fields.shape) {
       case FieldShape::Named:
-        partial_clone_named_arm(arms, item, variant);
-        break;
       case FieldShape::Unnamed:
-        partial_clone_unnamed_arm(arms, item, variant);
+        partial_clone_variant_arm(arms, item, variant);
         break;
       case FieldShape::Unit: {
         static const Template kArm("Self::#variant => Self::#variant,");

@@ -179,6 +179,8 @@ class GenericsRenderer {
 
 }  // namespace
 
+ImplHeader::~ImplHeader() = default;
+
 ImplHeader::ImplHeader(tokens::TokenStream impl_generics,
                        tokens::TokenStream name,
                        tokens::TokenStream type_generics,

@@ -37,6 +37,9 @@ class ImplHeader {
              tokens::TokenStream where_clause);
   ImplHeader(const ImplHeader&) = delete;
   ImplHeader& operator=(const ImplHeader&) = delete;
+  // Defined in generics.cpp, compiled once rather than in each generator's
+  // unit.
+  ~ImplHeader();
 
   // `<'a, T: Clone, const N: usize>`: lifetimes first, defaults dropped;
   // nothing when there are no parameters.

@@ -11,6 +11,8 @@ bool AttributeInput::is(base::TextView name) const {
   return tokens::unraw(path.front().text) == name;
 }
 
+ItemInput::ItemInput(ItemInput&& other) noexcept = default;
+
 tokens::TokenStream ItemInput::copied(tokens::TokenRange range) const {
   tokens::TokenStream out;
   out.copy(source, range);
@@ -23,11 +25,6 @@ tokens::TokenStream ItemInput::copied(base::View<AttributeInput> list) const {
     out.copy(source, attribute.tokens);
   }
   return out;
-}
-
-ItemInput expect_item(const tokens::TokenBuffer& tokens,
-                      base::TextView context) {
-  return tokens::expect(parse_item(tokens), context);
 }
 
 }  // namespace vantrelo::item

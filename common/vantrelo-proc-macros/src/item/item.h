@@ -123,6 +123,11 @@ struct ItemBody {
 };
 
 struct ItemInput {
+  ItemInput() = default;
+  // Defined in item.cpp: every generator moves the item it parsed, and an
+  // inline one would be compiled again in each unit.
+  ItemInput(ItemInput&& other) noexcept;
+
   // The tokens every index and range of the model points into.
   tokens::TokenBuffer source;
   base::View<AttributeInput> attributes;

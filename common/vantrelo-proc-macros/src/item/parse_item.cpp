@@ -70,9 +70,12 @@ bool is_strict_keyword(base::TextView word) {
   if (length > kLongestKeyword) {
     return false;
   }
+  // Every name of the item is tested: the first character rules out most
+  // keywords without a call of the comparison.
   for (std::size_t k = kKeywordsByLength.first[length];
        k < kKeywordsByLength.first[length + 1]; ++k) {
-    if (kStrictKeywords[k] == word) {
+    if (kStrictKeywords[k].front() == word.front() &&
+        kStrictKeywords[k] == word) {
       return true;
     }
   }
@@ -862,6 +865,12 @@ tokens::Expected<ItemInput> parse_item(const tokens::TokenBuffer& tokens) {
 
 tokens::Expected<ItemInput> parse_struct(const tokens::TokenBuffer& tokens) {
   return parse(tokens, true);
+}
+
+// Beside the parser, so that Expected<ItemInput> is compiled in one unit.
+ItemInput expect_item(const tokens::TokenBuffer& tokens,
+                      base::TextView context) {
+  return tokens::expect(parse_item(tokens), context);
 }
 
 base::Optional<Ident> leading_ident(const tokens::TokenBuffer& tokens,

@@ -4,6 +4,8 @@
 
 namespace vantrelo::tokens {
 
+MacroError::~MacroError() = default;
+
 base::Text debug_string(base::TextView text) {
   base::Text out;
   out.reserve_more(text.size() + 2);
@@ -106,6 +108,13 @@ void fail_with(base::TextView context, const MacroError& error) {
   message += ": ";
   message += error.debug_form();
   fail(base::move(message));
+}
+
+std::uint32_t expect(Expected<std::uint32_t> result, base::TextView context) {
+  if (!result.ok()) {
+    fail_with(context, result.error());
+  }
+  return result.value();
 }
 
 void fail(base::Text message) { throw ExpansionFailure{base::move(message)}; }

@@ -21,6 +21,13 @@ class MacroError {
   // An error with no message yet; `add` gives it one.
   MacroError() = default;
   explicit MacroError(base::TextView message, TokenRange range = {});
+  // The destructor is defined in errors.cpp, compiled once rather than in
+  // every unit that parses.
+  MacroError(const MacroError&) = default;
+  MacroError(MacroError&&) noexcept = default;
+  MacroError& operator=(const MacroError&) = default;
+  MacroError& operator=(MacroError&&) noexcept = default;
+  ~MacroError();
 
   void add(base::TextView message, TokenRange range = {});
 
@@ -89,6 +96,10 @@ base::Text format_message(base::TextView format,
 // then the two values on lines of their own, as Rust's assert_eq! writes it.
 [[noreturn]] void fail_unequal(base::TextView message, std::uint64_t left,
                                std::uint64_t right);
+
+// The form for a set of words read from an attribute, defined in errors.cpp
+// so that the files reading them do not each instantiate the template.
+std::uint32_t expect(Expected<std::uint32_t> result, base::TextView context);
 
 template <typename T>
 T expect(Expected<T> result, base::TextView context) {

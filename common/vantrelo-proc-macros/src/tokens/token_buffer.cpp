@@ -13,6 +13,18 @@ base::Text buffer_problem_at(base::TextView problem, TokenIndex i) {
 
 }  // namespace
 
+base::TextView unraw(base::TextView ident_text) {
+  return ident_text.starts_with("r#") ? ident_text.substr(2) : ident_text;
+}
+
+bool TokenBuffer::is_path_separator(TokenIndex i, TokenIndex end) const {
+  return i + 1 < end && is_punct(i, ':') && joint(i) && is_punct(i + 1, ':');
+}
+
+bool TokenBuffer::is_arrow(TokenIndex i, TokenIndex end) const {
+  return i + 1 < end && is_punct(i, '-') && is_punct(i + 1, '>');
+}
+
 base::Text input_size_problem(std::uint64_t records, std::uint64_t text_bytes) {
   base::Text problem;
   // Records are what the compiler's tokens become, one per token and one

@@ -56,9 +56,7 @@ base::Text input_size_problem(std::uint64_t records, std::uint64_t text_bytes);
 
 // An identifier's text as rustc reads it: the bare word of a raw identifier
 // (`type` for `r#type`), any other text as it is.
-inline base::TextView unraw(base::TextView ident_text) {
-  return ident_text.starts_with("r#") ? ident_text.substr(2) : ident_text;
-}
+base::TextView unraw(base::TextView ident_text);
 
 class TokenBuffer {
  public:
@@ -137,14 +135,10 @@ class TokenBuffer {
   // `::` at i, before `end`: a joint `:` followed by a `:`. Two alone
   // colons (`: :`, written with a space) are two colons, not a path
   // separator.
-  bool is_path_separator(TokenIndex i, TokenIndex end) const {
-    return i + 1 < end && is_punct(i, ':') && joint(i) && is_punct(i + 1, ':');
-  }
+  bool is_path_separator(TokenIndex i, TokenIndex end) const;
   // `->` at i, before `end`: a `-` followed by `>`, which is never a closing
   // angle bracket. Spacing says nothing reliable, so it is not looked at.
-  bool is_arrow(TokenIndex i, TokenIndex end) const {
-    return i + 1 < end && is_punct(i, '-') && is_punct(i + 1, '>');
-  }
+  bool is_arrow(TokenIndex i, TokenIndex end) const;
 
   base::View<vt_record> records() const { return records_; }
   base::TextView text_buffer() const { return text_; }

@@ -23,12 +23,16 @@ bool is_valid_ident_text(base::TextView text) {
   return base::is_identifier_text(text);
 }
 
+TokenStream& TokenStream::operator=(TokenStream&& other) noexcept = default;
+
+TokenStream::~TokenStream() = default;
+
 void TokenStream::push(std::uint8_t kind, std::uint8_t flag,
                        std::uint32_t value, base::TextView text) {
   records_.push_back(vt_record{kind, flag, 0, value,
                                static_cast<std::uint32_t>(text_.size()),
                                static_cast<std::uint32_t>(text.size())});
-  text_ += text;
+  text_.append(text);
 }
 
 void TokenStream::reserve_more(std::size_t records, std::size_t text) {
@@ -102,10 +106,7 @@ void TokenStream::copy(const TokenBuffer& buffer, TokenRange range) {
 void TokenStream::mark_last_copies(std::size_t input_size) {
   // Whether each input tree was met, walking from the end.
   base::Array<TokenIndex> seen;
-  seen.reserve_more(input_size);
-  for (std::size_t i = 0; i < input_size; ++i) {
-    seen.push_back(0);
-  }
+  seen.append_zeros(input_size);
   for (std::size_t i = records_.size(); i-- > 0;) {
     vt_record& r = records_[i];
     if (r.kind == VT_OUT_COPY && r.value < input_size && seen[r.value] == 0) {

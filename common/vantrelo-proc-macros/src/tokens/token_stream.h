@@ -17,6 +17,16 @@ enum class IntegerSuffix : std::uint8_t { None, Usize };
 
 class TokenStream {
  public:
+  // The destructor and the move assignment are defined in token_stream.cpp:
+  // every file makes and drops streams, and inline ones would be compiled
+  // again in each unit.
+  TokenStream() = default;
+  TokenStream(const TokenStream&) = default;
+  TokenStream(TokenStream&&) noexcept = default;
+  TokenStream& operator=(const TokenStream&) = default;
+  TokenStream& operator=(TokenStream&& other) noexcept;
+  ~TokenStream();
+
   // An identifier from text; `r#name` makes a raw identifier. An invalid
   // text ends the expansion.
   void ident(base::TextView text);
