@@ -106,7 +106,12 @@ class LexedTemplate {
     // The name's bytes in `names_`.
     std::uint32_t name_start;
     std::uint32_t name_len;
+    // The record of `joined_` that stands for the source records on both
+    // sides of an insertion alone at its place, when it inserts nothing
+    // (`#impl_generics` of an item without generics); kNotJoined else.
+    std::uint32_t joined;
   };
+  static constexpr std::uint32_t kNotJoined = ~std::uint32_t{0};
 
   // Fills `made_` from the lexed template, turning runs of fixed trees into
   // source records and moving the holes to match.
@@ -115,6 +120,8 @@ class LexedTemplate {
   // they are enough of them, else as they are.
   void append_run(const TokenStream& lexed, std::uint32_t begin,
                   std::uint32_t end);
+  // Fills `joined_`, once `made_` and the holes are final.
+  void join_sources();
 
   friend class Template;
   // Through a `Template` of this lexed form, where the expansion is.
@@ -124,6 +131,9 @@ class LexedTemplate {
   TokenStream made_;
   base::Array<Hole> holes_;
   base::Text names_;
+  // One source record for each hole that has one joined: the texts of the
+  // records before and after it, one after the other.
+  TokenStream joined_;
 };
 
 // A generator's template, a function-local constant:

@@ -241,7 +241,7 @@ LexedTemplate::LexedTemplate(base::TextView text) {
       const base::TextView name = text.substr(start + 1, pos - start - 1);
       holes_.push_back({static_cast<std::uint32_t>(lexed.records().size()),
                         static_cast<std::uint32_t>(names_.size()),
-                        static_cast<std::uint32_t>(name.size())});
+                        static_cast<std::uint32_t>(name.size()), kNotJoined});
       names_ += name;
       punct_pending = false;
       continue;
@@ -309,6 +309,35 @@ void LexedTemplate::keep_as_source(const TokenStream& lexed) {
       holes_[hole].at = static_cast<std::uint32_t>(made_.records().size());
     }
     begin = end;
+  }
+  join_sources();
+}
+
+void LexedTemplate::join_sources() {
+  // The compiler parses each source record in a call of its own, which
+  // costs far more than the text: two records with nothing inserted
+  // between them are worth one. Only an insertion alone at its place is
+  // joined over, so that nothing else is inserted between the two. The
+  // texts join with a space: a source record never ends with a joint punct
+  // (append_run), so the compiler's lexer reads the two texts one after
+  // the other as it reads each alone.
+  const base::View<vt_record> records = made_.records();
+  for (std::uint32_t i = 0; i < holes_.size(); ++i) {
+    const std::uint32_t at = holes_[i].at;
+    const bool alone = (i == 0 || holes_[i - 1].at != at) &&
+                       (i + 1 == holes_.size() || holes_[i + 1].at != at);
+    if (!alone || at == 0 || at >= records.size() ||
+        records[at - 1].kind != VT_OUT_SOURCE ||
+        records[at].kind != VT_OUT_SOURCE) {
+      continue;
+    }
+    const base::TextView text = made_.text();
+    base::Text source;
+    source += text.substr(records[at - 1].text_start, records[at - 1].text_len);
+    source += " ";
+    source += text.substr(records[at].text_start, records[at].text_len);
+    holes_[i].joined = static_cast<std::uint32_t>(joined_.records().size());
+    joined_.source(source);
   }
 }
 
