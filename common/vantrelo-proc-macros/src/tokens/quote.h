@@ -119,7 +119,7 @@ class LexedTemplate {
   // The lexed records [begin, end), whole trees, as one source record when
   // they are enough of them, else as they are.
   void append_run(const TokenStream& lexed, std::uint32_t begin,
-                  std::uint32_t end);
+                  std::uint32_t end, bool first_in_group);
   // Fills `joined_`, once `made_` and the holes are final.
   void join_sources();
 
