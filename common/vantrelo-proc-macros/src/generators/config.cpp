@@ -32,14 +32,27 @@ bool has(Options options, CfgDisplayAttr option) {
   return item::has_word(options, static_cast<unsigned>(option));
 }
 
-// The expression of type String that prints one field, written into
-// `value`; `texts` holds the field's string literals meanwhile. Both are
-// cleared first: one pair serves every field, so that a field costs no
-// buffers of its own.
-void field_value(const ItemInput& item, const FieldInput& field,
-                 const item::Ident& name, Options options, TokenStream& value,
-                 base::Text& texts) {
-  value.clear();
+// What every field's statement shares: the macro that prints it and what
+// follows it (`writeln` and `?;`, or for the last field `write` and nothing:
+// its result is the result of fmt), the `.replace(...)` of the fields with
+// indent_nested, and an empty stream for the others.
+struct StatementParts {
+  const TokenStream& print;
+  const TokenStream& end;
+  const TokenStream& indent;
+  const TokenStream& nothing;
+};
+
+// The statement that prints one field, `::std::writeln!(__f, "{}", VALUE)?;`
+// with VALUE the expression of type String for the field, appended to
+// `out`; `texts` holds the field's string literals meanwhile, cleared first
+// (one buffer serves every field). Each form of VALUE is a template of the
+// whole statement: a field costs one expansion, and the fixed tokens that
+// open the macro's arguments are one run, which goes as source.
+void field_statement(const ItemInput& item, const FieldInput& field,
+                     const item::Ident& name, Options options,
+                     const StatementParts& parts, TokenStream& out,
+                     base::Text& texts) {
   const auto leading = item::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
   const bool path = has(options, CfgDisplayAttr::Path);
@@ -62,30 +75,31 @@ void field_value(const ItemInput& item, const FieldInput& field,
   const tokens::StringLiteral none =
       string_literal(texts.view().substr(label_end));
   const tokens::CopiedTree field_name = copied(name.index);
+  const TokenStream& indent =
+      has(options, CfgDisplayAttr::IndentNested) ? parts.indent : parts.nothing;
 
-  if (optional) {
-    static const Template kOptional(
-        "self.#field.as_ref().map(|__value| format!(#label, __value))"
-        ".unwrap_or_else(|| #none.into())");
-    static const Template kOptionalPath(
-        "self.#field.as_ref().map(|__value| format!(#label, "
-        "__value.display()))"
-        ".unwrap_or_else(|| #none.into())");
-    (path ? kOptionalPath : kOptional)
-        .expand_into(value,
-                     {{"field", field_name}, {"label", label}, {"none", none}});
-  } else if (path) {
-    static const Template kPath("format!(#label, self.#field.display())");
-    kPath.expand_into(value, {{"label", label}, {"field", field_name}});
-  } else {
-    static const Template kPlain("format!(#label, self.#field)");
-    kPlain.expand_into(value, {{"label", label}, {"field", field_name}});
-  }
-  if (has(options, CfgDisplayAttr::IndentNested)) {
-    static const Template kIndent(".replace(#two, #four)");
-    kIndent.expand_into(value, {{"two", string_literal("\n  ")},
-                                {"four", string_literal("\n    ")}});
-  }
+  static const Template kOptional(
+      R"(::std::#print!(__f, "{}", self.#field.as_ref())"
+      ".map(|__value| format!(#label, __value))"
+      ".unwrap_or_else(|| #none.into()) #indent) #end");
+  static const Template kOptionalPath(
+      R"(::std::#print!(__f, "{}", self.#field.as_ref())"
+      ".map(|__value| format!(#label, __value.display()))"
+      ".unwrap_or_else(|| #none.into()) #indent) #end");
+  static const Template kPath(
+      R"(::std::#print!(__f, "{}", format!(#label, self.#field.display()))"
+      " #indent) #end");
+  static const Template kPlain(
+      R"(::std::#print!(__f, "{}", format!(#label, self.#field) #indent))"
+      " #end");
+  const Template& statement =
+      optional ? (path ? kOptionalPath : kOptional) : (path ? kPath : kPlain);
+  statement.expand_into(out, {{"print", parts.print},
+                              {"field", field_name},
+                              {"label", label},
+                              {"none", none},
+                              {"indent", indent},
+                              {"end", parts.end}});
 }
 
 }  // namespace
@@ -126,8 +140,18 @@ TokenStream config_display(const TokenBuffer& input) {
     fail("ConfigDisplay derive macro only applies to structs with fields");
   }
 
+  static const Template kQuestionSemi("?;");
+  static const Template kIndent(".replace(#two, #four)");
+  const TokenStream writeln = tokens::made_ident("writeln");
+  const TokenStream write = tokens::made_ident("write");
+  const TokenStream question_semi = kQuestionSemi.expand();
+  const TokenStream nothing;
+  const TokenStream indent = kIndent.expand(
+      {{"two", string_literal("\n  ")}, {"four", string_literal("\n    ")}});
+  const StatementParts line{writeln, question_semi, indent, nothing};
+  const StatementParts last{write, nothing, indent, nothing};
+
   TokenStream statements;
-  TokenStream value;
   base::Text texts;
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const auto& [field, options] = printed[i];
@@ -136,12 +160,8 @@ TokenStream config_display(const TokenBuffer& input) {
           "ConfigDisplay derive macro only supports structs with named "
           "fields");
     }
-    field_value(item, *field, *field->name, options, value, texts);
-    // The last statement has no `?;`: its result is the result of fmt.
-    static const Template kLine(R"(::std::writeln!(__f, "{}", #value)?;)");
-    static const Template kLast(R"(::std::write!(__f, "{}", #value))");
-    (i + 1 < printed.size() ? kLine : kLast)
-        .expand_into(statements, {{"value", value}});
+    field_statement(item, *field, *field->name, options,
+                    i + 1 < printed.size() ? line : last, statements, texts);
   }
 
   static const Template kBounds("::std::fmt::Display + ::std::fmt::Debug");
