@@ -177,20 +177,21 @@ fn flatten(stream: TokenStream) -> Input {
                 let joint = u8::from(matches!(punct.spacing(), Spacing::Joint));
                 (PUNCT, joint, punct.as_char() as u32)
             }
-            TokenTree::Ident(_) | TokenTree::Literal(_) => {
-                // Written straight into the buffer: no string per token,
-                // and through `fmt::write` itself, which is compiled
-                // optimised, rather than `write!`, whose layers are compiled
-                // with this crate, unoptimised in a dev build.
-                let _ = std::fmt::write(&mut input.text, format_args!("{tree}"));
-                if let TokenTree::Ident(_) = tree {
-                    let bytes = input.text.as_bytes();
-                    let raw =
-                        bytes.len() > start + 1 && bytes[start] == b'r' && bytes[start + 1] == b'#';
-                    (IDENT, u8::from(raw), 0)
-                } else {
-                    (LITERAL, 0, 0)
-                }
+            // Written straight into the buffer: no string per token, and
+            // through `fmt::write` itself, which is compiled optimised,
+            // rather than `write!`, whose layers are compiled with this
+            // crate, unoptimised in a dev build. The ident or literal is
+            // formatted, not the tree, which would dispatch once more.
+            TokenTree::Ident(ident) => {
+                let _ = std::fmt::write(&mut input.text, format_args!("{ident}"));
+                let bytes = input.text.as_bytes();
+                let raw =
+                    bytes.len() > start + 1 && bytes[start] == b'r' && bytes[start + 1] == b'#';
+                (IDENT, u8::from(raw), 0)
+            }
+            TokenTree::Literal(literal) => {
+                let _ = std::fmt::write(&mut input.text, format_args!("{literal}"));
+                (LITERAL, 0, 0)
             }
         };
         input.push(kind, flag, value, start, Some(tree));
