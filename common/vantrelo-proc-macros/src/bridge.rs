@@ -356,6 +356,46 @@ impl Level {
     }
 }
 
+/// The source records of one output: every text parsed, and the stream of
+/// each text met twice. The compiler's parse of a source record costs some
+/// 4,000 instructions beside its tokens, a copy of a parsed stream a
+/// fraction of that, and a template expanded once a field or variant
+/// repeats its fixed runs; a text met once is never copied.
+struct Sources<'a> {
+    seen: Vec<&'a str>,
+    kept: Vec<(&'a str, TokenStream)>,
+}
+
+impl<'a> Sources<'a> {
+    fn parse(&mut self, source: &'a str) -> TokenStream {
+        // Index loops, length first: most texts differ in length, told apart
+        // without a call.
+        let mut i = 0;
+        while i < self.kept.len() {
+            let (text, stream) = &self.kept[i];
+            if text.len() == source.len() && *text == source {
+                return stream.clone();
+            }
+            i += 1;
+        }
+        let parsed = match source.parse::<TokenStream>() {
+            Ok(parsed) => parsed,
+            Err(_) => core_bug("bad source text ", Some(&source)),
+        };
+        let mut i = 0;
+        while i < self.seen.len() {
+            let text = self.seen[i];
+            if text.len() == source.len() && text == source {
+                self.kept.push((source, parsed.clone()));
+                return parsed;
+            }
+            i += 1;
+        }
+        self.seen.push(source);
+        parsed
+    }
+}
+
 /// Rebuilds the core's output into trees. This runs unoptimised in users'
 /// dev builds, so it walks the records once, by index, keeps every open
 /// group's trees on one stack and collects each group once. A source record
@@ -374,6 +414,10 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     let mut stack: Vec<TokenTree> = Vec::with_capacity(count);
     let mut whole = Level::new(Delimiter::None, 3, 0);
     let mut open: Vec<Level> = Vec::new();
+    let mut sources = Sources {
+        seen: Vec::new(),
+        kept: Vec::new(),
+    };
     let mut i = 0;
     while i < count {
         let record = &records[i];
@@ -433,11 +477,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 }
             }
             OUT_SOURCE => {
-                let source = text_of(text, record);
-                let parsed = match source.parse::<TokenStream>() {
-                    Ok(parsed) => parsed,
-                    Err(_) => core_bug("bad source text ", Some(&source)),
-                };
+                let parsed = sources.parse(text_of(text, record));
                 let level = match open.last_mut() {
                     Some(level) => level,
                     None => &mut whole,
