@@ -32,26 +32,17 @@ bool has(Options options, CfgDisplayAttr option) {
   return item::has_word(options, static_cast<unsigned>(option));
 }
 
-// What every field's statement shares: the macro that prints it and what
-// follows it (`writeln` and `?;`, or for the last field `write` and nothing:
-// its result is the result of fmt), the `.replace(...)` of the fields with
-// indent_nested, and an empty stream for the others.
-struct StatementParts {
-  const TokenStream& print;
-  const TokenStream& end;
-  const TokenStream& indent;
-  const TokenStream& nothing;
-};
-
-// The statement that prints one field, `::std::writeln!(__f, "{}", VALUE)?;`
+// The arguments of the macro that prints one field, `(__f, "{}", VALUE)`
 // with VALUE the expression of type String for the field, appended to
 // `out`; `texts` holds the field's string literals meanwhile, cleared first
-// (one buffer serves every field). Each form of VALUE is a template of the
-// whole statement: a field costs one expansion, and the fixed tokens that
-// open the macro's arguments are one run, which goes as source.
-void field_statement(const ItemInput& item, const FieldInput& field,
+// (one buffer serves every field). `indent` is the `.replace(...)` of a
+// field with indent_nested, `nothing` an empty stream. Each form of VALUE
+// is a template of the whole group: a field costs one expansion, and the
+// fixed tokens that open the group are one run, which goes as source.
+void field_arguments(const ItemInput& item, const FieldInput& field,
                      const item::Ident& name, Options options,
-                     const StatementParts& parts, TokenStream& out,
+                     const TokenStream& indent_nested,
+                     const TokenStream& nothing, TokenStream& out,
                      base::Text& texts) {
   const auto leading = item::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
@@ -76,30 +67,25 @@ void field_statement(const ItemInput& item, const FieldInput& field,
       string_literal(texts.view().substr(label_end));
   const tokens::CopiedTree field_name = copied(name.index);
   const TokenStream& indent =
-      has(options, CfgDisplayAttr::IndentNested) ? parts.indent : parts.nothing;
+      has(options, CfgDisplayAttr::IndentNested) ? indent_nested : nothing;
 
-  static const Template kOptional(
-      R"(::std::#print!(__f, "{}", self.#field.as_ref())"
-      ".map(|__value| format!(#label, __value))"
-      ".unwrap_or_else(|| #none.into()) #indent) #end");
+  static const Template kOptional(R"((__f, "{}", self.#field.as_ref())"
+                                  ".map(|__value| format!(#label, __value))"
+                                  ".unwrap_or_else(|| #none.into()) #indent)");
   static const Template kOptionalPath(
-      R"(::std::#print!(__f, "{}", self.#field.as_ref())"
+      R"((__f, "{}", self.#field.as_ref())"
       ".map(|__value| format!(#label, __value.display()))"
-      ".unwrap_or_else(|| #none.into()) #indent) #end");
+      ".unwrap_or_else(|| #none.into()) #indent)");
   static const Template kPath(
-      R"(::std::#print!(__f, "{}", format!(#label, self.#field.display()))"
-      " #indent) #end");
+      R"((__f, "{}", format!(#label, self.#field.display()) #indent))");
   static const Template kPlain(
-      R"(::std::#print!(__f, "{}", format!(#label, self.#field) #indent))"
-      " #end");
-  const Template& statement =
+      R"((__f, "{}", format!(#label, self.#field) #indent))");
+  const Template& arguments =
       optional ? (path ? kOptionalPath : kOptional) : (path ? kPath : kPlain);
-  statement.expand_into(out, {{"print", parts.print},
-                              {"field", field_name},
+  arguments.expand_into(out, {{"field", field_name},
                               {"label", label},
                               {"none", none},
-                              {"indent", indent},
-                              {"end", parts.end}});
+                              {"indent", indent}});
 }
 
 }  // namespace
@@ -140,16 +126,10 @@ TokenStream config_display(const TokenBuffer& input) {
     fail("ConfigDisplay derive macro only applies to structs with fields");
   }
 
-  static const Template kQuestionSemi("?;");
   static const Template kIndent(".replace(#two, #four)");
-  const TokenStream writeln = tokens::made_ident("writeln");
-  const TokenStream write = tokens::made_ident("write");
-  const TokenStream question_semi = kQuestionSemi.expand();
   const TokenStream nothing;
   const TokenStream indent = kIndent.expand(
       {{"two", string_literal("\n  ")}, {"four", string_literal("\n    ")}});
-  const StatementParts line{writeln, question_semi, indent, nothing};
-  const StatementParts last{write, nothing, indent, nothing};
 
   TokenStream statements;
   base::Text texts;
@@ -160,8 +140,19 @@ TokenStream config_display(const TokenBuffer& input) {
           "ConfigDisplay derive macro only supports structs with named "
           "fields");
     }
-    field_statement(item, *field, *field->name, options,
-                    i + 1 < printed.size() ? line : last, statements, texts);
+    // Each statement but the first starts with the previous one's `?;`, so
+    // that `?; ::std::writeln!` is one fixed run, as source, the same text
+    // for every field. The last statement has no `?;`: its result is the
+    // result of fmt.
+    static const Template kFirst("::std::writeln!");
+    static const Template kFirstLast("::std::write!");
+    static const Template kNext("?; ::std::writeln!");
+    static const Template kNextLast("?; ::std::write!");
+    const bool last = i + 1 == printed.size();
+    (i == 0 ? (last ? kFirstLast : kFirst) : (last ? kNextLast : kNext))
+        .expand_into(statements);
+    field_arguments(item, *field, *field->name, options, indent, nothing,
+                    statements, texts);
   }
 
   static const Template kBounds("::std::fmt::Display + ::std::fmt::Debug");
