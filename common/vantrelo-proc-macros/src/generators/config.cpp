@@ -35,8 +35,8 @@ bool has(Options options, CfgDisplayAttr option) {
 // The arguments of the macro that prints one field, `(__f, "{}", VALUE)`
 // with VALUE the expression of type String for the field, appended to
 // `out`; `texts` holds the field's string literals meanwhile, cleared first
-// (one buffer serves every field). `indent` is the `.replace(...)` of a
-// field with indent_nested, `nothing` an empty stream. Each form of VALUE
+// (one buffer serves every field). `indent_nested` is the `.replace(...)`
+// of a field with that option, `nothing` an empty stream. Each form of VALUE
 // is a template of the whole group: a field costs one expansion, and the
 // fixed tokens that open the group are one run, which goes as source.
 void field_arguments(const ItemInput& item, const FieldInput& field,
