@@ -177,20 +177,21 @@ fn flatten(stream: TokenStream) -> Input {
                 let joint = u8::from(matches!(punct.spacing(), Spacing::Joint));
                 (PUNCT, joint, punct.as_char() as u32)
             }
-            TokenTree::Ident(_) | TokenTree::Literal(_) => {
-                // Written straight into the buffer: no string per token,
-                // and through `fmt::write` itself, which is compiled
-                // optimised, rather than `write!`, whose layers are compiled
-                // with this crate, unoptimised in a dev build.
-                let _ = std::fmt::write(&mut input.text, format_args!("{tree}"));
-                if let TokenTree::Ident(_) = tree {
-                    let bytes = input.text.as_bytes();
-                    let raw =
-                        bytes.len() > start + 1 && bytes[start] == b'r' && bytes[start + 1] == b'#';
-                    (IDENT, u8::from(raw), 0)
-                } else {
-                    (LITERAL, 0, 0)
-                }
+            // Written straight into the buffer: no string per token, and
+            // through `fmt::write` itself, which is compiled optimised,
+            // rather than `write!`, whose layers are compiled with this
+            // crate, unoptimised in a dev build. The ident or literal is
+            // formatted, not the tree, which would dispatch once more.
+            TokenTree::Ident(ident) => {
+                let _ = std::fmt::write(&mut input.text, format_args!("{ident}"));
+                let bytes = input.text.as_bytes();
+                let raw =
+                    bytes.len() > start + 1 && bytes[start] == b'r' && bytes[start + 1] == b'#';
+                (IDENT, u8::from(raw), 0)
+            }
+            TokenTree::Literal(literal) => {
+                let _ = std::fmt::write(&mut input.text, format_args!("{literal}"));
+                (LITERAL, 0, 0)
             }
         };
         input.push(kind, flag, value, start, Some(tree));
@@ -300,44 +301,106 @@ const PUNCTS: [bool; 128] = {
 };
 
 /// One group being rebuilt: its delimiter and the delimiter's code, where
-/// its trees start on the tree stack and where its streams start on the
-/// stream stack.
+/// its trees start on the tree stack, and the stream its contents are
+/// joined into once it holds a source record.
 struct Level {
     delimiter: Delimiter,
     code: u8,
     trees: usize,
-    streams: usize,
+    joined: Option<TokenStream>,
 }
 
-/// The contents of the innermost group: its trees collected once, or, when
-/// it holds source records, its streams (the trees between them collected
-/// into one each) joined at once.
-/// The runs are cut off by `split_off` rather than `drain`, whose range
-/// handling and drop guard rustc would compile into the crate anew.
-fn finish(
-    level: &Level,
-    trees: &mut Vec<TokenTree>,
-    streams: &mut Vec<TokenStream>,
-) -> TokenStream {
-    if streams.len() == level.streams {
-        return TokenStream::from_iter(trees.split_off(level.trees));
-    }
-    if trees.len() > level.trees {
-        streams.push(TokenStream::from_iter(trees.split_off(level.trees)));
-    }
-    if streams.len() == level.streams + 1 {
-        if let Some(stream) = streams.pop() {
-            return stream;
+impl Level {
+    fn new(delimiter: Delimiter, code: u8, trees: usize) -> Level {
+        Level {
+            delimiter,
+            code,
+            trees,
+            joined: None,
         }
     }
-    TokenStream::from_iter(streams.split_off(level.streams))
+
+    /// Moves the trees made since the last source record onto the joined
+    /// stream: one call that extends it in place, where collecting the
+    /// trees and joining the two streams would be two. The runs are cut off
+    /// by `split_off` rather than `drain`, whose range handling and drop
+    /// guard rustc would compile into the crate anew.
+    fn take_trees(&mut self, trees: &mut Vec<TokenTree>) {
+        if trees.len() == self.trees {
+            return;
+        }
+        let run = trees.split_off(self.trees);
+        match &mut self.joined {
+            Some(joined) => joined.extend(run),
+            None => self.joined = Some(TokenStream::from_iter(run)),
+        }
+    }
+
+    /// A source record's parsed trees, after the trees before it.
+    fn join(&mut self, trees: &mut Vec<TokenTree>, parsed: TokenStream) {
+        self.take_trees(trees);
+        match &mut self.joined {
+            Some(joined) => joined.extend([parsed]),
+            None => self.joined = Some(parsed),
+        }
+    }
+
+    /// The group's contents: its trees collected once, or the joined
+    /// stream with the trees after its last source record.
+    fn finish(mut self, trees: &mut Vec<TokenTree>) -> TokenStream {
+        if self.joined.is_none() {
+            return TokenStream::from_iter(trees.split_off(self.trees));
+        }
+        self.take_trees(trees);
+        self.joined.unwrap_or_default()
+    }
+}
+
+/// The source records of one output: every text parsed, and the stream of
+/// each text met twice. The compiler's parse of a source record costs some
+/// 4,000 instructions beside its tokens, a copy of a parsed stream a
+/// fraction of that, and a template expanded once a field or variant
+/// repeats its fixed runs; a text met once is never copied.
+struct Sources<'a> {
+    seen: Vec<&'a str>,
+    kept: Vec<(&'a str, TokenStream)>,
+}
+
+impl<'a> Sources<'a> {
+    fn parse(&mut self, source: &'a str) -> TokenStream {
+        // Index loops, length first: most texts differ in length, told apart
+        // without a call.
+        let mut i = 0;
+        while i < self.kept.len() {
+            let (text, stream) = &self.kept[i];
+            if text.len() == source.len() && *text == source {
+                return stream.clone();
+            }
+            i += 1;
+        }
+        let parsed = match source.parse::<TokenStream>() {
+            Ok(parsed) => parsed,
+            Err(_) => core_bug("bad source text ", Some(&source)),
+        };
+        let mut i = 0;
+        while i < self.seen.len() {
+            let text = self.seen[i];
+            if text.len() == source.len() && text == source {
+                self.kept.push((source, parsed.clone()));
+                return parsed;
+            }
+            i += 1;
+        }
+        self.seen.push(source);
+        parsed
+    }
 }
 
 /// Rebuilds the core's output into trees. This runs unoptimised in users'
 /// dev builds, so it walks the records once, by index, keeps every open
 /// group's trees on one stack and collects each group once. A source record
-/// is parsed by the compiler in one call, at the call site; the trees before
-/// it in its group become one stream. An input tree is cloned for every copy
+/// is parsed by the compiler in one call, at the call site, and the trees
+/// around it in its group extend its stream. An input tree is cloned for every copy
 /// but its last, which the core flags and which moves it: cloning a group is
 /// a round trip. Every malformed record panics as a core bug.
 fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
@@ -349,14 +412,12 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     let call_site = Span::call_site();
     let count = records.len();
     let mut stack: Vec<TokenTree> = Vec::with_capacity(count);
-    let mut streams: Vec<TokenStream> = Vec::new();
-    let whole = Level {
-        delimiter: Delimiter::None,
-        code: 3,
-        trees: 0,
-        streams: 0,
-    };
+    let mut whole = Level::new(Delimiter::None, 3, 0);
     let mut open: Vec<Level> = Vec::new();
+    let mut sources = Sources {
+        seen: Vec::new(),
+        kept: Vec::new(),
+    };
     let mut i = 0;
     while i < count {
         let record = &records[i];
@@ -384,12 +445,11 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
             }
             LITERAL => TokenTree::Literal(literal(record.flag, text_of(text, record))),
             GROUP_OPEN => {
-                open.push(Level {
-                    delimiter: delimiter_of(record.flag),
-                    code: record.flag,
-                    trees: stack.len(),
-                    streams: streams.len(),
-                });
+                open.push(Level::new(
+                    delimiter_of(record.flag),
+                    record.flag,
+                    stack.len(),
+                ));
                 continue;
             }
             GROUP_CLOSE => {
@@ -400,8 +460,9 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 if record.flag != level.code {
                     core_bug(MISMATCHED[level.code as usize], Some(&closing));
                 }
-                let inner = finish(&level, &mut stack, &mut streams);
-                TokenTree::Group(Group::new(level.delimiter, inner))
+                let delimiter = level.delimiter;
+                let inner = level.finish(&mut stack);
+                TokenTree::Group(Group::new(delimiter, inner))
             }
             OUT_COPY => {
                 let Some(original) = trees.get_mut(record.value as usize) else {
@@ -416,19 +477,12 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
                 }
             }
             OUT_SOURCE => {
-                let source = text_of(text, record);
-                let parsed = match source.parse::<TokenStream>() {
-                    Ok(parsed) => parsed,
-                    Err(_) => core_bug("bad source text ", Some(&source)),
-                };
-                let level = match open.last() {
+                let parsed = sources.parse(text_of(text, record));
+                let level = match open.last_mut() {
                     Some(level) => level,
-                    None => &whole,
+                    None => &mut whole,
                 };
-                if stack.len() > level.trees {
-                    streams.push(TokenStream::from_iter(stack.split_off(level.trees)));
-                }
-                streams.push(parsed);
+                level.join(&mut stack, parsed);
                 continue;
             }
             kind => core_bug("unknown output record ", Some(&u32::from(kind))),
@@ -438,7 +492,7 @@ fn rebuild(records: &[Record], text: &[u8], mut input: Input) -> TokenStream {
     if !open.is_empty() {
         core_bug("unclosed output group", None);
     }
-    finish(&whole, &mut stack, &mut streams)
+    whole.finish(&mut stack)
 }
 
 /// Runs the macro named `name` (its source name, as in the core's registry)

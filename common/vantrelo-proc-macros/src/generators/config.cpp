@@ -32,14 +32,18 @@ bool has(Options options, CfgDisplayAttr option) {
   return item::has_word(options, static_cast<unsigned>(option));
 }
 
-// The expression of type String that prints one field, written into
-// `value`; `texts` holds the field's string literals meanwhile. Both are
-// cleared first: one pair serves every field, so that a field costs no
-// buffers of its own.
-void field_value(const ItemInput& item, const FieldInput& field,
-                 const item::Ident& name, Options options, TokenStream& value,
-                 base::Text& texts) {
-  value.clear();
+// The arguments of the macro that prints one field, `(__f, "{}", VALUE)`
+// with VALUE the expression of type String for the field, appended to
+// `out`; `texts` holds the field's string literals meanwhile, cleared first
+// (one buffer serves every field). `indent_nested` is the `.replace(...)`
+// of a field with that option, `nothing` an empty stream. Each form of VALUE
+// is a template of the whole group: a field costs one expansion, and the
+// fixed tokens that open the group are one run, which goes as source.
+void field_arguments(const ItemInput& item, const FieldInput& field,
+                     const item::Ident& name, Options options,
+                     const TokenStream& indent_nested,
+                     const TokenStream& nothing, TokenStream& out,
+                     base::Text& texts) {
   const auto leading = item::leading_ident(item.source, field.type);
   const bool optional = leading && leading->text == "Option";
   const bool path = has(options, CfgDisplayAttr::Path);
@@ -62,30 +66,26 @@ void field_value(const ItemInput& item, const FieldInput& field,
   const tokens::StringLiteral none =
       string_literal(texts.view().substr(label_end));
   const tokens::CopiedTree field_name = copied(name.index);
+  const TokenStream& indent =
+      has(options, CfgDisplayAttr::IndentNested) ? indent_nested : nothing;
 
-  if (optional) {
-    static const Template kOptional(
-        "self.#field.as_ref().map(|__value| format!(#label, __value))"
-        ".unwrap_or_else(|| #none.into())");
-    static const Template kOptionalPath(
-        "self.#field.as_ref().map(|__value| format!(#label, "
-        "__value.display()))"
-        ".unwrap_or_else(|| #none.into())");
-    (path ? kOptionalPath : kOptional)
-        .expand_into(value,
-                     {{"field", field_name}, {"label", label}, {"none", none}});
-  } else if (path) {
-    static const Template kPath("format!(#label, self.#field.display())");
-    kPath.expand_into(value, {{"label", label}, {"field", field_name}});
-  } else {
-    static const Template kPlain("format!(#label, self.#field)");
-    kPlain.expand_into(value, {{"label", label}, {"field", field_name}});
-  }
-  if (has(options, CfgDisplayAttr::IndentNested)) {
-    static const Template kIndent(".replace(#two, #four)");
-    kIndent.expand_into(value, {{"two", string_literal("\n  ")},
-                                {"four", string_literal("\n    ")}});
-  }
+  static const Template kOptional(R"((__f, "{}", self.#field.as_ref())"
+                                  ".map(|__value| format!(#label, __value))"
+                                  ".unwrap_or_else(|| #none.into()) #indent)");
+  static const Template kOptionalPath(
+      R"((__f, "{}", self.#field.as_ref())"
+      ".map(|__value| format!(#label, __value.display()))"
+      ".unwrap_or_else(|| #none.into()) #indent)");
+  static const Template kPath(
+      R"((__f, "{}", format!(#label, self.#field.display()) #indent))");
+  static const Template kPlain(
+      R"((__f, "{}", format!(#label, self.#field) #indent))");
+  const Template& arguments =
+      optional ? (path ? kOptionalPath : kOptional) : (path ? kPath : kPlain);
+  arguments.expand_into(out, {{"field", field_name},
+                              {"label", label},
+                              {"none", none},
+                              {"indent", indent}});
 }
 
 }  // namespace
@@ -126,8 +126,12 @@ TokenStream config_display(const TokenBuffer& input) {
     fail("ConfigDisplay derive macro only applies to structs with fields");
   }
 
+  static const Template kIndent(".replace(#two, #four)");
+  const TokenStream nothing;
+  const TokenStream indent = kIndent.expand(
+      {{"two", string_literal("\n  ")}, {"four", string_literal("\n    ")}});
+
   TokenStream statements;
-  TokenStream value;
   base::Text texts;
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const auto& [field, options] = printed[i];
@@ -136,12 +140,19 @@ TokenStream config_display(const TokenBuffer& input) {
           "ConfigDisplay derive macro only supports structs with named "
           "fields");
     }
-    field_value(item, *field, *field->name, options, value, texts);
-    // The last statement has no `?;`: its result is the result of fmt.
-    static const Template kLine(R"(::std::writeln!(__f, "{}", #value)?;)");
-    static const Template kLast(R"(::std::write!(__f, "{}", #value))");
-    (i + 1 < printed.size() ? kLine : kLast)
-        .expand_into(statements, {{"value", value}});
+    // Each statement but the first starts with the previous one's `?;`, so
+    // that `?; ::std::writeln!` is one fixed run, as source, the same text
+    // for every field. The last statement has no `?;`: its result is the
+    // result of fmt.
+    static const Template kFirst("::std::writeln!");
+    static const Template kFirstLast("::std::write!");
+    static const Template kNext("?; ::std::writeln!");
+    static const Template kNextLast("?; ::std::write!");
+    const bool last = i + 1 == printed.size();
+    (i == 0 ? (last ? kFirstLast : kFirst) : (last ? kNextLast : kNext))
+        .expand_into(statements);
+    field_arguments(item, *field, *field->name, options, indent, nothing,
+                    statements, texts);
   }
 
   static const Template kBounds("::std::fmt::Display + ::std::fmt::Debug");

@@ -71,8 +71,18 @@ void Template::expand_bound(TokenStream& out, base::View<Binding> given,
   out.reserve_more(records, text);
   std::uint32_t done = 0;
   for (std::uint32_t i = 0; i < holes.size(); ++i) {
-    out.append(made, done, holes[i].at);
     const Binding& binding = *inserted[i];
+    const std::uint32_t at = holes[i].at;
+    // The source records on both sides of an insertion of nothing, as one
+    // (unless the one before went into the previous hole's joined record).
+    if (holes[i].joined != LexedTemplate::kNotJoined && done < at &&
+        binding.kind == Binding::Kind::Stream && binding.tokens->empty()) {
+      out.append(made, done, at - 1);
+      out.append(lexed.joined_, holes[i].joined, holes[i].joined + 1);
+      done = at + 1;
+      continue;
+    }
+    out.append(made, done, at);
     switch (binding.kind) {
       case Binding::Kind::Stream:
         out.append(*binding.tokens);
@@ -84,7 +94,7 @@ void Template::expand_bound(TokenStream& out, base::View<Binding> given,
         out.string_literal({binding.literal, binding.literal_size});
         break;
     }
-    done = holes[i].at;
+    done = at;
   }
   out.append(made, done, static_cast<std::uint32_t>(made.records().size()));
 }

@@ -145,7 +145,12 @@ class LexedTemplate {
     // The name's bytes in `names_`.
     std::uint32_t name_start;
     std::uint32_t name_len;
+    // The record of `joined_` that stands for the source records on both
+    // sides of an insertion alone at its place, when it inserts nothing
+    // (`#impl_generics` of an item without generics); kNotJoined else.
+    std::uint32_t joined;
   };
+  static constexpr std::uint32_t kNotJoined = ~std::uint32_t{0};
 
   // Fills `made_` from the lexed template, turning runs of fixed trees into
   // source records and moving the holes to match.
@@ -153,13 +158,18 @@ class LexedTemplate {
   // The lexed records [begin, end), whole trees, as one source record when
   // they are enough of them, else as they are.
   void append_run(const TokenStream& lexed, std::uint32_t begin,
-                  std::uint32_t end);
+                  std::uint32_t end, bool first_in_group);
+  // Fills `joined_`, once `made_` and the holes are final.
+  void join_sources();
 
   friend class Template;
 
   TokenStream made_;
   base::Array<Hole> holes_;
   base::Text names_;
+  // One source record for each hole that has one joined: the texts of the
+  // records before and after it, one after the other.
+  TokenStream joined_;
 };
 
 // A stream holding one identifier made at the call site from a text formed

@@ -62,6 +62,13 @@ Delimiter delimiter_of(char c) {
 // joining of the parsed stream to the trees around it, runs pay from about
 // this length (measured on every macro: 4 to 16 tried).
 constexpr std::uint32_t kMinSourceRun = 8;
+// The same for a run that opens a group, with nothing inserted before it:
+// its parsed stream is the one the rest of the group extends, so it costs
+// the bridge no call beside the parse, where a run in the middle of a group
+// costs two (ConfigDisplay's `__f, "{}",` saves some 600 instructions a
+// field this way; its `::std::writeln!` between statements costs some
+// 2,000 more as source).
+constexpr std::uint32_t kMinSourceRunFirst = 4;
 
 // A made record in source form, followed by a space unless it is a joint
 // punct: the compiler's lexer joins a punct to a punct written right after
@@ -241,7 +248,7 @@ LexedTemplate::LexedTemplate(base::TextView text) {
       const base::TextView name = text.substr(start + 1, pos - start - 1);
       holes_.push_back({static_cast<std::uint32_t>(lexed.records().size()),
                         static_cast<std::uint32_t>(names_.size()),
-                        static_cast<std::uint32_t>(name.size())});
+                        static_cast<std::uint32_t>(name.size()), kNotJoined});
       names_ += name;
       punct_pending = false;
       continue;
@@ -266,10 +273,10 @@ LexedTemplate::LexedTemplate(base::TextView text) {
 }
 
 void LexedTemplate::append_run(const TokenStream& lexed, std::uint32_t begin,
-                               std::uint32_t end) {
+                               std::uint32_t end, bool first_in_group) {
   const base::View<vt_record> records = lexed.records();
   // A joint punct at the end would lose its partner.
-  if (end - begin < kMinSourceRun ||
+  if (end - begin < (first_in_group ? kMinSourceRunFirst : kMinSourceRun) ||
       (records[end - 1].kind == VT_OUT_PUNCT && records[end - 1].flag != 0)) {
     made_.append(lexed, begin, end);
     return;
@@ -292,6 +299,10 @@ void LexedTemplate::keep_as_source(const TokenStream& lexed) {
     // closes of the groups that hold an insertion.
     std::uint32_t run = begin;
     std::uint32_t i = begin;
+    // A run right after the open of a group, with no insertion before it.
+    const auto first_in_group = [&](std::uint32_t at) {
+      return at != begin && records[at - 1].kind == VT_OUT_GROUP_OPEN;
+    };
     while (i < end) {
       if (records[i].kind != VT_OUT_GROUP_CLOSE) {
         const std::uint32_t next = tree_end(records, i);
@@ -300,15 +311,44 @@ void LexedTemplate::keep_as_source(const TokenStream& lexed) {
           continue;
         }
       }
-      append_run(lexed, run, i);
+      append_run(lexed, run, i, first_in_group(run));
       made_.append(lexed, i, i + 1);
       run = ++i;
     }
-    append_run(lexed, run, end);
+    append_run(lexed, run, end, first_in_group(run));
     if (hole < holes_.size()) {
       holes_[hole].at = static_cast<std::uint32_t>(made_.records().size());
     }
     begin = end;
+  }
+  join_sources();
+}
+
+void LexedTemplate::join_sources() {
+  // The compiler parses each source record in a call of its own, which
+  // costs far more than the text: two records with nothing inserted
+  // between them are worth one. Only an insertion alone at its place is
+  // joined over, so that nothing else is inserted between the two. The
+  // texts join with a space: a source record never ends with a joint punct
+  // (append_run), so the compiler's lexer reads the two texts one after
+  // the other as it reads each alone.
+  const base::View<vt_record> records = made_.records();
+  for (std::uint32_t i = 0; i < holes_.size(); ++i) {
+    const std::uint32_t at = holes_[i].at;
+    const bool alone = (i == 0 || holes_[i - 1].at != at) &&
+                       (i + 1 == holes_.size() || holes_[i + 1].at != at);
+    if (!alone || at == 0 || at >= records.size() ||
+        records[at - 1].kind != VT_OUT_SOURCE ||
+        records[at].kind != VT_OUT_SOURCE) {
+      continue;
+    }
+    const base::TextView text = made_.text();
+    base::Text source;
+    source += text.substr(records[at - 1].text_start, records[at - 1].text_len);
+    source += " ";
+    source += text.substr(records[at].text_start, records[at].text_len);
+    holes_[i].joined = static_cast<std::uint32_t>(joined_.records().size());
+    joined_.source(source);
   }
 }
 

@@ -130,6 +130,11 @@ TEST(Template, HandsLongFixedRunsOverAsSource) {
       {"match self { #x } ::std::fmt::Display for #T",
        "match self { x } ⟨:: std :: fmt :: Display for⟩ «Name»"},
       {"(a, b, c, d, e) [#x] #T #x", "⟨( a , b , c , d , e )⟩ [ x ] «Name» x"},
+      // A run that opens a group is the stream the rest of the group
+      // extends: source from fewer trees than one in its middle.
+      {"f(a, b, c #x)", "f ( ⟨a , b , c⟩ x )"},
+      {"f(a, b #x)", "f ( a , b x )"},
+      {"f(#x a, b, c)", "f ( x a , b , c )"},
   };
   const support::LexedSource item = testing::lex_item("Name");
   const TokenStream x = tokens::made_ident("x");
@@ -140,6 +145,27 @@ TEST(Template, HandsLongFixedRunsOverAsSource) {
         c.layout)
         << c.text;
   }
+}
+
+TEST(Template, JoinsTheSourceOnBothSidesOfAnInsertionOfNothing) {
+  // An implementation header's generics on an item without any: the fixed
+  // runs around them are handed over as one text.
+  const support::LexedSource item = testing::lex_item("Name");
+  const TokenStream nothing;
+  const TokenStream x = tokens::made_ident("x");
+  const tokens::LexedTemplate text(
+      "#[automatically_derived] #[allow(deprecated)] impl #g "
+      "::std::fmt::Display for #T {}");
+  EXPECT_EQ(layout(text.as_template().expand(
+                       {{"g", nothing}, {"T", tokens::copied(0)}}),
+                   item.buffer()),
+            "⟨# [ automatically_derived ] # [ allow ( deprecated ) ] impl "
+            ":: std :: fmt :: Display for⟩ «Name» { }");
+  EXPECT_EQ(
+      layout(text.as_template().expand({{"g", x}, {"T", tokens::copied(0)}}),
+             item.buffer()),
+      "⟨# [ automatically_derived ] # [ allow ( deprecated ) ] impl⟩ x "
+      "⟨:: std :: fmt :: Display for⟩ «Name» { }");
 }
 
 TEST(Template, SourceTextLexesAsTheTemplateSpacingSays) {
